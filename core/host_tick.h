@@ -1,0 +1,15 @@
+// The host tick and the state it shares with every native wait loop.
+#pragma once
+
+#include <cstdint>
+
+extern int g_quit;   // 1 ends the main loop, every native wait and every nested 68k run; never cleared
+extern int g_trace;  // 1 when VDR_TRACE is set: every trap is logged
+extern int g_scr_w, g_scr_h, g_scr_rb;  // 512, 342, 64: the emulated screen at $F00000
+
+constexpr uint32_t SCREEN_BASE = 0xF00000;
+
+void hle_idle(int sleep_ms);                            // one host tick
+void hle_dirty();                                       // the screen changed
+void hle_defer(uint32_t proc, uint32_t a0, uint32_t due);  // queue a deferred 68k call
+uint32_t app_a5();                                      // the long at CurrentA5

@@ -1,0 +1,46 @@
+// Stand-ins for functions of managers that are not built yet, so that the program and the tests link.
+// Each one is removed from here when the code that really provides it lands.
+#include <cstdint>
+
+#include "core/call68k.h"
+#include "core/host_tick.h"
+#include "core/memory_manager.h"
+#include "core/trap_dispatch.h"
+
+// Start-up and host tick
+int g_quit = 0;
+int g_trace = 0;
+int g_scr_w = 512, g_scr_h = 342, g_scr_rb = 64;
+void hle_idle(int) {}
+void hle_dirty() {}
+void hle_defer(uint32_t, uint32_t, uint32_t) {}
+uint32_t app_a5() { return 0xE80000; }
+
+// Trap dispatch and the 68k bridge
+void trap_init() {}
+uint32_t call68k(uint32_t, int, const char*, ...) { return 0; }
+
+// Memory Manager
+void mm_init() {}
+uint32_t mm_newptr(uint32_t, int) { return 0; }
+void mm_disposptr(uint32_t) {}
+uint32_t mm_ptrsize(uint32_t) { return 0; }
+int mm_is_handle(uint32_t) { return 0; }
+uint32_t mm_newhandle(uint32_t, int) { return 0; }
+uint32_t mm_newhandle_from(const void*, uint32_t) { return 0; }
+void mm_disposhandle(uint32_t) {}
+uint32_t mm_handlesize(uint32_t) { return 0; }
+int mm_sethandlesize(uint32_t, uint32_t) { return -108; }
+uint32_t mm_recover(uint32_t) { return 0; }
+uint32_t mm_freemem() { return 0; }
+
+// The trap chain: each manager passes every word on until it is built.
+void qd_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+void wm_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+void menu_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+void rs_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+void fs_os_trap(uint32_t) {}

@@ -1,0 +1,66 @@
+// The 68020 integer CPU core: the operations the emulator calls and the memory callbacks it supplies.
+// A 68020 without FPU or MMU. Every memory access goes through the callbacks below; the embedder
+// masks addresses to its bus width. The core never raises bus errors or interrupts on its own.
+#pragma once
+
+#include <cstdint>
+
+constexpr unsigned M68K_CPU_TYPE_68020 = 3;
+
+// Register ids for m68k_get_reg / m68k_set_reg.
+enum {
+  M68K_REG_D0 = 0, M68K_REG_D1, M68K_REG_D2, M68K_REG_D3,
+  M68K_REG_D4, M68K_REG_D5, M68K_REG_D6, M68K_REG_D7,
+  M68K_REG_A0 = 8, M68K_REG_A1, M68K_REG_A2, M68K_REG_A3,
+  M68K_REG_A4, M68K_REG_A5, M68K_REG_A6, M68K_REG_A7,
+  M68K_REG_PC = 16,
+  M68K_REG_SR = 17,
+  M68K_REG_SP = 18,   // the active A7
+  M68K_REG_USP = 19,
+  M68K_REG_ISP = 20,
+  M68K_REG_MSP = 21,
+  M68K_REG_VBR = 22,
+  M68K_REG_CACR = 23,
+  M68K_REG_CAAR = 24,
+  M68K_REG_SFC = 25,
+  M68K_REG_DFC = 26,
+  M68K_REG_PPC = 29,  // address of the previous instruction
+};
+
+void m68k_init();
+void m68k_set_cpu_type(unsigned type);
+void m68k_pulse_reset();
+
+// Runs whole instructions until the budget is used or the slice is ended; at least one instruction.
+// Returns the cycles used.
+int m68k_execute(int cycles);
+// Called from inside the instruction hook: the running m68k_execute returns after the current instruction.
+void m68k_end_timeslice();
+
+unsigned m68k_get_reg(void* context, int reg);  // null context = the live CPU
+void m68k_set_reg(int reg, unsigned value);     // writing SR does not exchange stack pointers
+
+unsigned m68k_context_size();
+unsigned m68k_get_context(void* dst);
+void m68k_set_context(void* src);
+
+// Called before every instruction with its address; the opcode is fetched after the hook returns.
+void m68k_set_instr_hook_callback(void (*hook)(unsigned pc));
+
+// One instruction as text in Motorola syntax; returns its length in bytes.
+unsigned m68k_disassemble(char* buffer, unsigned pc, unsigned cpu_type);
+
+// Cycle counters of the running m68k_execute; saved and restored by the embedder around nested runs.
+extern int m68ki_remaining_cycles;
+extern int m68ki_initial_cycles;
+
+// Supplied by the embedder.
+unsigned m68k_read_memory_8(unsigned address);
+unsigned m68k_read_memory_16(unsigned address);
+unsigned m68k_read_memory_32(unsigned address);
+void m68k_write_memory_8(unsigned address, unsigned value);
+void m68k_write_memory_16(unsigned address, unsigned value);
+void m68k_write_memory_32(unsigned address, unsigned value);
+unsigned m68k_read_disassembler_8(unsigned address);
+unsigned m68k_read_disassembler_16(unsigned address);
+unsigned m68k_read_disassembler_32(unsigned address);
