@@ -2,6 +2,7 @@
 // Each one is removed from here when the code that really provides it lands.
 #include <cstdint>
 
+#include "core/builtin_traps.h"
 #include "core/call68k.h"
 #include "core/host_tick.h"
 #include "core/memory_manager.h"
@@ -33,6 +34,13 @@ uint32_t mm_handlesize(uint32_t) { return 0; }
 int mm_sethandlesize(uint32_t, uint32_t) { return -108; }
 uint32_t mm_recover(uint32_t) { return 0; }
 uint32_t mm_freemem() { return 0; }
+int mm_os_trap(uint32_t) { return 0; }
+int mm_reg_trap(uint32_t) { return 0; }
+
+// Built-in OS and utility traps
+int misc_os_trap(uint32_t) { return 0; }
+int misc_reg_trap(uint32_t) { return 0; }
+int misc_trap(uint32_t, TrapCall*) { return 0; }
 
 // The trap chain: each manager passes every word on until it is built.
 void qd_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
