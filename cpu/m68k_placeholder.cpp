@@ -14,4 +14,3 @@ unsigned m68k_context_size() { return 0; }
 unsigned m68k_get_context(void*) { return 0; }
 void m68k_set_context(void*) {}
 void m68k_set_instr_hook_callback(void (*)(unsigned)) {}
-unsigned m68k_disassemble(char* buffer, unsigned, unsigned) { buffer[0] = 0; return 2; }
