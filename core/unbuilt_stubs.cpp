@@ -35,3 +35,6 @@ void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void rs_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void fs_os_trap(uint32_t) {}
+
+// Resource Manager lookup (rsrc)
+const uint8_t* rs_sysdata(uint32_t, int16_t, uint32_t*) { return nullptr; }
