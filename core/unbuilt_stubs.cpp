@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "core/builtin_traps.h"
-#include "core/call68k.h"
 #include "core/host_tick.h"
 #include "core/trap_dispatch.h"
 
@@ -15,10 +14,6 @@ void hle_idle(int) {}
 void hle_dirty() {}
 void hle_defer(uint32_t, uint32_t, uint32_t) {}
 uint32_t app_a5() { return 0xE80000; }
-
-// Trap dispatch and the 68k bridge
-void trap_init() {}
-uint32_t call68k(uint32_t, int, const char*, ...) { return 0; }
 
 // Built-in OS and utility traps
 int misc_os_trap(uint32_t) { return 0; }
@@ -34,7 +29,3 @@ void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void rs_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-void fs_os_trap(uint32_t) {}
-
-// Resource Manager lookup (rsrc)
-const uint8_t* rs_sysdata(uint32_t, int16_t, uint32_t*) { return nullptr; }

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <vector>
 
-// The Resource Manager's lookup of a resource's native bytes, System file first, then the game.
-const uint8_t* rs_sysdata(uint32_t type, int16_t id, uint32_t* len);
+#include "core/resource_files.h"
 
 // The built-in fonts, generated at build time by tools/mkfont from data/fonts/*.txt.
 extern const uint8_t font_tower12[];
@@ -158,6 +157,11 @@ void font_cache_flush() {
 }
 
 const FontRecord* get_font(int family, int size) {
+  static uint32_t seen_generation = 0;
+  if (seen_generation != g_rs_generation) {
+    seen_generation = g_rs_generation;
+    font_cache_flush();
+  }
   int id = choose_font_id(family, size);
   if (id == NO_FONT) return nullptr;
   if (g_last_hit >= 0 && g_last_hit < g_ncache && g_cache_id[g_last_hit] == id) return &g_cache[g_last_hit];
