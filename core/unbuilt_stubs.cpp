@@ -19,4 +19,3 @@ void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void rs_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-void fs_os_trap(uint32_t) {}
