@@ -1,0 +1,178 @@
+// The host input ring: SDL events become Macintosh-style entries that the Event Manager drains.
+#include "host/host_input.h"
+
+#include <cstring>
+
+#include "core/host_tick.h"
+#include "host/host_sdl.h"
+#include "host/key_table.h"
+
+static HostEvent g_eq[HOST_RING_SLOTS];
+static int32_t g_eh = 0;  // oldest entry, next to read
+static int32_t g_et = 0;  // next slot to write
+static int32_t g_mh = 0, g_mv = 0;
+static int32_t g_down = 0;
+static uint8_t g_quitreq = 0;
+static int g_last_sc = 0;      // scancode of the latest key-down; text input borrows its key code
+static int g_last_repeat = 0;  // and its repeat flag
+
+int mac_keycode(int sdl_scancode) {
+  for (const KeyPair& p : MAC_KEYCODES)
+    if (p.sdl == sdl_scancode) return p.mac;
+  return MAC_KEY_NONE;
+}
+
+int mac_modifiers(int sdl_mod) {
+  int m = 0;
+  if (sdl_mod & KMOD_GUI) m |= MOD_CMD;
+  if (sdl_mod & KMOD_SHIFT) m |= MOD_SHIFT;
+  if (sdl_mod & KMOD_CAPS) m |= MOD_CAPS;
+  if (sdl_mod & KMOD_ALT) m |= MOD_OPTION;
+  if (sdl_mod & KMOD_CTRL) m |= MOD_CONTROL;
+  return m;
+}
+
+void mac_keymap_from(const uint8_t* state, int n, uint8_t out[16]) {
+  memset(out, 0, 16);
+  for (int sc = 0; sc < n; sc++) {
+    if (!state[sc]) continue;
+    int k = mac_keycode(sc);
+    out[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
+  }
+}
+
+// A full ring keeps its waiting entries and drops the new one: one slot always stays free.
+int host_ring_add(const HostEvent& e) {
+  int32_t next = (g_et + 1) % HOST_RING_SLOTS;
+  if (next == g_eh) return 0;
+  g_eq[g_et] = e;
+  g_et = next;
+  return 1;
+}
+
+int host_next_event(HostEvent* out) {
+  if (g_eh == g_et) return 0;
+  *out = g_eq[g_eh];
+  g_eh = (g_eh + 1) % HOST_RING_SLOTS;
+  return 1;
+}
+
+void host_input_reset() {
+  g_eh = g_et = 0;
+  g_mh = g_mv = g_down = 0;
+  g_last_sc = g_last_repeat = 0;
+}
+
+void host_mouse(int* h, int* v, int* down) {
+  *h = g_mh;
+  *v = g_mv;
+  *down = g_down;
+}
+
+int host_modifiers() { return mac_modifiers(SDL_GetModState()); }
+
+void host_keymap(uint8_t out[16]) {
+  int n = 0;
+  const uint8_t* state = SDL_GetKeyboardState(&n);
+  mac_keymap_from(state, n, out);
+}
+
+void host_inject(int kind, int h, int v, int ch, int mods) {
+  if (kind == 0 || kind == 1 || kind == 2) {
+    g_mh = h;
+    g_mv = v;
+  }
+  if (kind == 0) return;
+  if (kind == 1) g_down = 1;
+  if (kind == 2) g_down = 0;
+  host_ring_add({kind, 0, ch, mods, g_mh, g_mv});
+}
+
+// The character a key-down gives by itself, or -1 when its character (if any) comes from text input.
+static int keydown_char(SDL_Keycode sym, int sdl_mod) {
+  switch (sym) {
+    case SDLK_BACKSPACE: case SDLK_TAB: case SDLK_ESCAPE: case SDLK_DELETE: return sym;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_HOME: return 1;
+    case SDLK_END: return 4;
+    case SDLK_PAGEUP: return 11;
+    case SDLK_PAGEDOWN: return 12;
+    case SDLK_LEFT: return 28;
+    case SDLK_RIGHT: return 29;
+    case SDLK_UP: return 30;
+    case SDLK_DOWN: return 31;
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return 16;
+  // With Command or Option held the host types no text, so the key itself gives the character.
+  if (sym >= 1 && sym <= 127 && (sdl_mod & (KMOD_GUI | KMOD_ALT))) {
+    if (sym >= 'a' && sym <= 'z' && (sdl_mod & KMOD_SHIFT)) return sym - 'a' + 'A';
+    return sym;
+  }
+  return -1;
+}
+
+// Each byte below 0x80 is a character; a multi-byte UTF-8 sequence is one '?'.
+static void add_text(const char* text, int mods) {
+  int kind = g_last_repeat ? 5 : 3;
+  int key = mac_keycode(g_last_sc);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+  while (*p) {
+    int ch;
+    if (*p < 0x80) {
+      ch = *p++;
+    } else {
+      p++;
+      while (*p >= 0x80 && *p <= 0xBF) p++;
+      ch = '?';
+    }
+    host_ring_add({kind, key, ch, mods, g_mh, g_mv});
+  }
+}
+
+void host_handle_event(const SDL_Event& e, int sdl_mod) {
+  int mods = mac_modifiers(sdl_mod);
+  switch (e.type) {
+    case SDL_QUIT:
+      g_quitreq = 1;
+      host_ring_add({6, 0, 0, 0, 0, 0});
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) hle_dirty();
+      break;
+    case SDL_KEYDOWN: {
+      g_last_sc = e.key.keysym.scancode;
+      g_last_repeat = e.key.repeat;
+      int ch = keydown_char(e.key.keysym.sym, sdl_mod);
+      if (ch >= 0)
+        host_ring_add({e.key.repeat ? 5 : 3, mac_keycode(e.key.keysym.scancode), ch, mods, g_mh, g_mv});
+      break;
+    }
+    case SDL_KEYUP:
+      host_ring_add({4, mac_keycode(e.key.keysym.scancode), 0, mods, g_mh, g_mv});
+      break;
+    case SDL_TEXTINPUT:
+      if (!(sdl_mod & (KMOD_GUI | KMOD_ALT)) && e.text.text[0]) add_text(e.text.text, mods);
+      break;
+    case SDL_MOUSEMOTION:
+      g_mh = e.motion.x;
+      g_mv = e.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      g_mh = e.button.x;
+      g_mv = e.button.y;
+      g_down = e.type == SDL_MOUSEBUTTONDOWN;
+      host_ring_add({g_down ? 1 : 2, 0, 0, mods, g_mh, g_mv});
+      break;
+    default:
+      break;
+  }
+}
+
+int host_pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) host_handle_event(e, SDL_GetModState());
+  return 1 - g_quitreq;
+}

@@ -1,0 +1,39 @@
+// SDL scancodes to Macintosh virtual key codes. Left and right modifier keys share one Macintosh code.
+#pragma once
+
+#include <cstdint>
+
+struct KeyPair {
+  int32_t sdl;  // SDL scancode
+  int32_t mac;  // Macintosh virtual key code
+};
+
+constexpr KeyPair MAC_KEYCODES[] = {
+    // Letters A-Z (scancodes 4-29)
+    {4, 0x00}, {5, 0x0B}, {6, 0x08}, {7, 0x02}, {8, 0x0E}, {9, 0x03}, {10, 0x05}, {11, 0x04},
+    {12, 0x22}, {13, 0x26}, {14, 0x28}, {15, 0x25}, {16, 0x2E}, {17, 0x2D}, {18, 0x1F}, {19, 0x23},
+    {20, 0x0C}, {21, 0x0F}, {22, 0x01}, {23, 0x11}, {24, 0x20}, {25, 0x09}, {26, 0x0D}, {27, 0x07},
+    {28, 0x10}, {29, 0x06},
+    // Digit row 1-9, 0
+    {30, 0x12}, {31, 0x13}, {32, 0x14}, {33, 0x15}, {34, 0x17}, {35, 0x16}, {36, 0x1A}, {37, 0x1C},
+    {38, 0x19}, {39, 0x1D},
+    // Return, Escape, Backspace, Tab, Space, - = [ ] \ ; ' ` , . / and Caps Lock
+    {40, 0x24}, {41, 0x35}, {42, 0x33}, {43, 0x30}, {44, 0x31}, {45, 0x1B}, {46, 0x18}, {47, 0x21},
+    {48, 0x1E}, {49, 0x2A}, {51, 0x29}, {52, 0x27}, {53, 0x32}, {54, 0x2B}, {55, 0x2F}, {56, 0x2C},
+    {57, 0x39},
+    // F1-F12
+    {58, 0x7A}, {59, 0x78}, {60, 0x63}, {61, 0x76}, {62, 0x60}, {63, 0x61}, {64, 0x62}, {65, 0x64},
+    {66, 0x65}, {67, 0x6D}, {68, 0x67}, {69, 0x6F},
+    // Home, Page Up, forward Delete, End, Page Down, Right, Left, Down, Up
+    {74, 0x73}, {75, 0x74}, {76, 0x75}, {77, 0x77}, {78, 0x79}, {79, 0x7C}, {80, 0x7B}, {81, 0x7D},
+    {82, 0x7E},
+    // Keypad: Clear, / * - + Enter, 1-9, 0, period, equals
+    {83, 0x47}, {84, 0x4B}, {85, 0x43}, {86, 0x4E}, {87, 0x45}, {88, 0x4C}, {89, 0x53}, {90, 0x54},
+    {91, 0x55}, {92, 0x56}, {93, 0x57}, {94, 0x58}, {95, 0x59}, {96, 0x5B}, {97, 0x5C}, {98, 0x52},
+    {99, 0x41}, {103, 0x51},
+    // Control, Shift, Alt (Option), GUI (Command); left then right
+    {224, 0x3B}, {225, 0x38}, {226, 0x3A}, {227, 0x37}, {228, 0x3B}, {229, 0x38}, {230, 0x3A},
+    {231, 0x37},
+};
+
+constexpr int MAC_KEY_NONE = 127;

@@ -1,0 +1,162 @@
+// Host path and file helpers over the C library and POSIX.
+#include "host/platform_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+static bool is_folder(const struct stat& st) { return S_ISDIR(st.st_mode); }
+
+// Makes every missing folder along the path; both '/' and '\' separate folders.
+int plat_mkdir(const char* path) {
+  size_t len = strlen(path);
+  if (len >= 1024) return -1;
+  char buf[1024];
+  memcpy(buf, path, len + 1);
+  for (size_t p = 1; p <= len; p++) {
+    char c = buf[p];
+    if (c != '/' && c != '\\' && c != '\0') continue;
+    if (p == 2 && buf[1] == ':') continue;  // a drive prefix such as "C:" is not a folder to make
+    buf[p] = '\0';
+    mkdir(buf, 0755);  // errors are judged by the final test below
+    buf[p] = c;
+  }
+  struct stat st;
+  return stat(path, &st) == 0 && is_folder(st) ? 0 : -1;
+}
+
+int plat_is_dir(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && is_folder(st) ? 1 : 0;
+}
+
+void plat_hide(const char*) {}
+
+int plat_exists(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 ? 1 : 0;
+}
+
+int plat_stat(const char* path, int64_t* size, int64_t* ctime, int64_t* mtime) {
+  struct stat st;
+  if (stat(path, &st) != 0) return -1;
+  if (size) *size = st.st_size;
+  if (ctime) *ctime = st.st_ctime;
+  if (mtime) *mtime = st.st_mtime;
+  return 0;
+}
+
+// Plain files only, in the host's listing order; names starting with '.' are skipped. An entry that
+// cannot be stat'ed (it vanished meanwhile) still counts.
+int plat_nth_file(const char* dir, int n, char* out, int out_size) {
+  DIR* d = opendir(dir);
+  if (!d) return 0;
+  int count = 0;
+  while (struct dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    char full[1024];
+    snprintf(full, sizeof full, "%s/%s", dir, e->d_name);
+    struct stat st;
+    if (stat(full, &st) == 0 && is_folder(st)) continue;
+    if (++count == n) {
+      snprintf(out, static_cast<size_t>(out_size), "%s", e->d_name);
+      closedir(d);
+      return 1;
+    }
+  }
+  closedir(d);
+  return 0;
+}
+
+int plat_truncate(FILE* f, int64_t length) {
+  fflush(f);
+  return ftruncate(fileno(f), static_cast<off_t>(length));
+}
+
+// The copy goes to a temporary file beside the destination and replaces it only once every byte is
+// written and closed, so a failed copy (or a copy of a file onto itself) never damages the destination.
+int plat_copy(const char* src, const char* dst) {
+  FILE* in = fopen(src, "rb");
+  if (!in) return -1;
+  struct stat s_st, d_st;
+  if (fstat(fileno(in), &s_st) == 0 && stat(dst, &d_st) == 0 && s_st.st_dev == d_st.st_dev &&
+      s_st.st_ino == d_st.st_ino) {
+    fclose(in);
+    return -1;
+  }
+  size_t dlen = strlen(dst);
+  char* tmp = static_cast<char*>(malloc(dlen + 16));
+  if (!tmp) {
+    fclose(in);
+    return -1;
+  }
+  snprintf(tmp, dlen + 16, "%s.XXXXXX", dst);
+  int fd = mkstemp(tmp);
+  FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (!out) {
+    if (fd >= 0) {
+      close(fd);
+      unlink(tmp);
+    }
+    free(tmp);
+    fclose(in);
+    return -1;
+  }
+  static char buf[65536];
+  bool ok = true;
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, in)) > 0) {
+    if (fwrite(buf, 1, n, out) != n) {
+      ok = false;
+      break;
+    }
+  }
+  if (ferror(in)) ok = false;
+  fclose(in);
+  if (fclose(out) != 0) ok = false;
+  // mkstemp makes the file 0600; give the copy the usual mode of a new file.
+  if (ok) {
+    mode_t mask = umask(0);
+    umask(mask);
+    chmod(tmp, 0666 & ~mask);
+  }
+  if (ok && rename(tmp, dst) != 0) ok = false;
+  if (!ok) unlink(tmp);
+  free(tmp);
+  return ok ? 0 : -1;
+}
+
+void plat_exe_dir(char* out, int size) {
+  if (size <= 0) return;
+  out[0] = '\0';
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n > 0) {
+    path[n] = '\0';
+    char* real = realpath(path, nullptr);
+    snprintf(out, static_cast<size_t>(size), "%s", real ? real : path);
+    free(real);
+  }
+  char* slash = strrchr(out, '/');
+  if (slash)
+    *slash = '\0';
+  else
+    snprintf(out, static_cast<size_t>(size), ".");
+}
+
+int plat_user_dir(char* out, int size) {
+  const char* home = getenv("HOME");
+  if (!home) home = ".";
+  return snprintf(out, static_cast<size_t>(size), "%s/Library/Application Support/Veldramo", home);
+}
+
+int plat_stricmp(const char* a, const char* b) { return strcasecmp(a, b); }
+
+int plat_strnicmp(const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); }
+
+int64_t plat_timegm(struct tm* t) { return timegm(t); }
