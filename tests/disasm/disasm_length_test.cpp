@@ -1,7 +1,8 @@
-// Instruction lengths against binutils' objdump for the 68020. Every first word from $0000 to $EFFF
+// Instruction lengths and names against binutils' objdump for the 68020. Every first word from $0000 to $EFFF
 // is laid out once per extension-word filler, each instruction directly after the previous one as
 // long as our disassembler says it is; objdump then decodes the same bytes from the start, and every
-// instruction must begin exactly where we placed it and end where the next one begins.
+// instruction must begin exactly where we placed it, end where the next one begins and carry the
+// same mnemonic.
 //
 // Excluded: the F-line words $F000-$FFFF. This CPU has no coprocessor, so every F-line word raises
 // the line-1111 exception by itself and is shown as a 2-byte dc.w, while objdump decodes many of them
@@ -131,11 +132,38 @@ std::string describe(const Placed& p) {
            g_dmem.bytes[p.offset + 4], g_dmem.bytes[p.offset + 5], g_dmem.bytes[p.offset + 6],
            g_dmem.bytes[p.offset + 7]);
   unsigned length = 0;
-  return std::string("words ") + words + ": we say \"" + disasm_at(p.offset, length) + "\", " +
-         std::to_string(length) + " bytes";
+  std::string text = disasm_at(p.offset, length);
+  return std::string("words ") + words + ": we say \"" + text + "\", " + std::to_string(length) +
+         " bytes";
 }
 
-TEST(DisassemblerLength, AgreesWithObjdumpForEveryFirstWord) {
+// Our mnemonic in objdump's spelling: no dots, ".short" for dc.w, "dbf" for dbra, and "divull"/
+// "divsll" for the 32-bit quotient form divu.l/divs.l <ea>,Dq (encoded with Dr = Dq).
+std::string objdump_spelling(const std::string& ours) {
+  size_t space = ours.find(' ');
+  std::string name = ours.substr(0, space);
+  name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
+  if (name == "dcw") return ".short";
+  if (name == "dbra") return "dbf";
+  if ((name == "divul" || name == "divsl") && ours.find(':') == std::string::npos) return name + "l";
+  return name;
+}
+
+// The instruction objdump found at the same place with the same length must have the same name.
+// One known difference: objdump decodes subq.b #n,An, which a 68020 does not have (no byte
+// operations on address registers); we show dc.w, with the same length.
+bool same_mnemonic(const Placed& p, const std::string& objdump_text) {
+  unsigned length = 0;
+  std::string ours = objdump_spelling(disasm_at(p.offset, length));
+  std::string theirs = objdump_text.substr(0, objdump_text.find(' '));
+  if (ours == ".short" && theirs == "subqb") {
+    std::string dest = objdump_text.substr(objdump_text.find(',') + 1);
+    if (dest[1] == 'a' || dest == "%fp" || dest == "%sp") return true;
+  }
+  return ours == theirs;
+}
+
+TEST(DisassemblerObjdump, LengthsAndNamesAgreeForEveryFirstWord) {
   std::vector<Placed> placed;
   placed.reserve(1u << 20);
   std::mt19937 rng(68020);
@@ -167,9 +195,14 @@ TEST(DisassemblerLength, AgreesWithObjdumpForEveryFirstWord) {
     const Placed& p = placed[k];
     auto here = std::lower_bound(decoded.address.begin(), decoded.address.end(), p.offset);
     bool found = here != decoded.address.end() && *here == p.offset;
-    if (found && here + 1 != decoded.address.end() && here[1] == p.offset + p.length) continue;
-    ++reports;
     size_t i = static_cast<size_t>(here - decoded.address.begin());
+    if (found && here + 1 != decoded.address.end() && here[1] == p.offset + p.length) {
+      if (same_mnemonic(p, decoded.text[i])) continue;
+      ++reports;
+      ADD_FAILURE() << describe(p) << "; objdump says \"" << decoded.text[i] << "\"";
+      continue;
+    }
+    ++reports;
     ADD_FAILURE() << describe(p) << "; objdump says "
                   << (!found ? std::string("no instruction begins here")
                              : "\"" + decoded.text[i] + "\", " +
