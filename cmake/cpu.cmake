@@ -16,3 +16,9 @@ function(m68k_flat_binary NAME SOURCE BASE)
     VERBATIM)
   add_custom_target(${NAME}_68k DEPENDS ${out}.bin ${out}.sym)
 endfunction()
+
+# The core interprets every instruction the game runs: build it with full optimisation in every
+# build type that optimises at all.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  target_compile_options(m68k PRIVATE -O3)
+endif()
