@@ -35,10 +35,16 @@ int new_file() {
   return -1;
 }
 
-void free_file(int slot) { g_f[slot] = ResourceFile{}; }
+uint32_t g_rs_generation = 0;
+
+void free_file(int slot) {
+  g_f[slot] = ResourceFile{};
+  ++g_rs_generation;
+}
 
 ResourceEntry* add_entry(int slot) {
   g_f[slot].entries.emplace_back();
+  ++g_rs_generation;
   ResourceEntry* e = &g_f[slot].entries.back();
   *e = ResourceEntry{};
   e->data.assign(1, 0);
@@ -103,6 +109,7 @@ void rs_reset() {
   g_sys = g_app = g_cur = -1;
   g_resload = 1;
   g_next_ref = FIRST_GAME_REFNUM;
+  ++g_rs_generation;
 }
 
 // --- Reading ----------------------------------------------------------------------------------------
@@ -133,6 +140,7 @@ int parse_fork(int slot, const uint8_t* buf, uint32_t len, int layer) {
     e->length = it.length;
     e->data.assign(it.data, it.data + it.length);
     if (e->data.empty()) e->data.assign(1, 0);
+    ++g_rs_generation;
   }
   return 1;
 }
@@ -257,6 +265,7 @@ void res_sync(ResourceEntry* e) {
   e->data.assign(size ? size : 1, 0);
   ram_read(e->data.data(), block_of(h), size);
   e->length = size;
+  ++g_rs_generation;
 }
 
 // --- Lookup -----------------------------------------------------------------------------------------

@@ -21,6 +21,9 @@ int rs_open_app_mem(const uint8_t* fork, uint32_t len, const char* settings_path
 uint32_t rs_get(uint32_t type, int16_t id);
 // The resource's native bytes, System file first, then the game; null when neither has it.
 const uint8_t* rs_sysdata(uint32_t type, int16_t id, uint32_t* len);
+// Counts changes of what rs_sysdata can return: bumped whenever an entry is added, removed or gets new
+// bytes and whenever a file is closed. The font cache compares it to drop fonts parsed from old data.
+extern uint32_t g_rs_generation;
 // Writes every changed resource file: the game's changes into the settings file, other files in place.
 void rs_flush_all();
 
