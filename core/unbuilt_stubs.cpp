@@ -28,5 +28,4 @@ void menu_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-void rs_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
