@@ -3,17 +3,7 @@
 #include <cstdint>
 
 #include "core/builtin_traps.h"
-#include "core/host_tick.h"
 #include "core/trap_dispatch.h"
-
-// Start-up and host tick
-int g_quit = 0;
-int g_trace = 0;
-int g_scr_w = 512, g_scr_h = 342, g_scr_rb = 64;
-void hle_idle(int) {}
-void hle_dirty() {}
-void hle_defer(uint32_t, uint32_t, uint32_t) {}
-uint32_t app_a5() { return 0xE80000; }
 
 // Built-in OS and utility traps
 int misc_os_trap(uint32_t) { return 0; }

@@ -163,3 +163,25 @@ TEST(HostClock, ReplaceableAndRestored) {
   EXPECT_GE(b - a, 20u);
   EXPECT_LT(b - a, 5000u);
 }
+
+// host_init on SDL's dummy video driver: the window size follows the scale and VDR_HIDDEN, even
+// empty, hides it; presenting and setting an icon work without a display.
+TEST(HostWindow, HiddenWindowAtScale) {
+  setenv("VDR_HIDDEN", "", 1);
+  host_init(512, 342, 3, "Veldramo test");
+  SDL_Window* w = host_sdl_window();
+  ASSERT_NE(w, nullptr);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  EXPECT_EQ(ww, 1536);
+  EXPECT_EQ(wh, 1026);
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  std::vector<uint8_t> screen(64 * 342, 0x55);
+  host_present(screen.data(), 64);
+  uint8_t icn[256] = {};
+  memset(icn + 128, 0xFF, 128);
+  host_set_icon(nullptr, icn);
+  unsetenv("VDR_HIDDEN");
+}
