@@ -14,6 +14,7 @@
 #include "quickdraw/qd_services.h"
 #include "quickdraw/text_drawing.h"
 
+// thePort, from the QuickDraw globals (0 before InitGraf).
 uint32_t qd_port();
 
 namespace {
