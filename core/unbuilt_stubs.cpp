@@ -18,3 +18,8 @@ void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+
+// QuickDraw globals (qd): thePort is the long at the address InitGraf was given.
+#include "core/memory.h"
+uint32_t g_qdg = 0;
+uint32_t qd_port() { return g_qdg ? rl(g_qdg) : 0; }
