@@ -6,6 +6,7 @@
 #include "core/builtin_traps.h"
 #include "core/memory.h"
 #include "core/memory_manager.h"
+#include "core/cpu_access.h"
 #include "cpu/m68k.h"
 
 namespace {
@@ -188,11 +189,10 @@ int mm_reg_call(uint32_t word, MmRegs* r) {
 }
 
 static int with_live_registers(uint32_t word, int (*call)(uint32_t, MmRegs*)) {
-  MmRegs r{m68k_get_reg(nullptr, M68K_REG_D0), m68k_get_reg(nullptr, M68K_REG_A0),
-           m68k_get_reg(nullptr, M68K_REG_A1)};
+  MmRegs r{cpu_reg(M68K_REG_D0), cpu_reg(M68K_REG_A0), cpu_reg(M68K_REG_A1)};
   if (!call(word, &r)) return 0;
-  m68k_set_reg(M68K_REG_D0, r.d0);
-  m68k_set_reg(M68K_REG_A0, r.a0);
+  cpu_set_reg(M68K_REG_D0, r.d0);
+  cpu_set_reg(M68K_REG_A0, r.a0);
   return 1;
 }
 

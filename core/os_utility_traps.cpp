@@ -1,9 +1,11 @@
 // The OS traps the dispatcher answers itself (registers in, D0 out) and the register-based date words
 // Secs2Date and Date2Secs. The dispatcher sets the condition codes from D0 afterwards.
 #include "core/builtin_traps.h"
+#include "core/cpu_access.h"
 #include "core/date_time.h"
 #include "core/host_tick.h"
 #include "core/memory.h"
+#include "core/trap_internal.h"
 #include "core/utility_traps.h"
 #include "cpu/m68k.h"
 #include "toolbox/event_queue.h"
@@ -61,7 +63,7 @@ uint32_t trap_address(uint32_t d0, uint32_t word) {
   } else {
     toolbox = (d0 & 0x800) || ((d0 & 0x3F0) >= 0x50 && (d0 & 0xF000) == 0);
   }
-  return toolbox ? 0xFE1000 + 4 * (d0 & 0x3FF) : 0xFE0000 + 4 * (d0 & 0xFF);
+  return toolbox ? TOOLBOX_STUBS + 4 * (d0 & 0x3FF) : OS_STUBS + 4 * (d0 & 0xFF);
 }
 
 // SysEnvirons: a 68020 Macintosh without FPU or Color QuickDraw, booted from volume -1.
@@ -158,11 +160,10 @@ int misc_reg_regs(uint32_t word, OsRegs* r) {
 namespace {
 
 int run_on_cpu(int (*trap)(uint32_t, OsRegs*), uint32_t word) {
-  OsRegs r{m68k_get_reg(nullptr, M68K_REG_D0), m68k_get_reg(nullptr, M68K_REG_A0),
-           m68k_get_reg(nullptr, M68K_REG_A1)};
+  OsRegs r{cpu_reg(M68K_REG_D0), cpu_reg(M68K_REG_A0), cpu_reg(M68K_REG_A1)};
   if (!trap(word, &r)) return 0;
-  m68k_set_reg(M68K_REG_D0, r.d0);
-  m68k_set_reg(M68K_REG_A0, r.a0);
+  cpu_set_reg(M68K_REG_D0, r.d0);
+  cpu_set_reg(M68K_REG_A0, r.a0);
   return 1;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "core/builtin_traps.h"
-#include "core/call68k.h"
 #include "core/host_tick.h"
 #include "core/memory.h"
 #include "core/trap_dispatch.h"
@@ -18,10 +17,6 @@ void hle_dirty() {}
 void hle_defer(uint32_t, uint32_t, uint32_t) {}
 uint32_t app_a5() { return 0xE80000; }
 
-// Trap dispatch and the 68k bridge
-void trap_init() {}
-uint32_t call68k(uint32_t, int, const char*, ...) { return 0; }
-
 // Event Manager: an empty queue that drops what is posted.
 void evt_post(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 int evt_get(uint32_t, uint32_t event_record, int) {
@@ -31,6 +26,9 @@ int evt_get(uint32_t, uint32_t event_record, int) {
   return 0;
 }
 int evt_flush(uint32_t, uint32_t) { return 0; }
+
+// Resource files: no resource is found.
+uint32_t rs_get(uint32_t, int16_t) { return 0; }
 
 // The trap chain: each manager passes every word on until it is built.
 void qd_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }

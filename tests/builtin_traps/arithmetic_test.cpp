@@ -32,7 +32,7 @@ TEST(FixedMath, DivMulRatioRound) {
       {"smallest fractions shift out", 0x00000001, 0x00000001, 0},
       {"-tiny x tiny rounds toward minus infinity", 0xFFFFFFFF, 0x00000001, 0xFFFFFFFF},
       {"most negative squared keeps the low 32 bits", 0x80000000, 0x80000000, 0x00000000},
-      {"32767.99 x 32767.99", 0x7FFFFFFF, 0x7FFFFFFF, 0xFFFFFFFF},
+      {"32767.99 x 32767.99 keeps the low 32 bits", 0x7FFFFFFF, 0x7FFFFFFF, 0xFFFF0000},
   };
   for (const FixCase& c : mul) EXPECT_EQ(fix_mul(c.a, c.b), c.expected) << "FixMul " << c.what;
 

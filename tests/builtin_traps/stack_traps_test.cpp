@@ -35,7 +35,9 @@ TEST(StackTraps, WordsWithoutEffectPopTheirArguments) {
     EXPECT_EQ(tc.pop, c.pop) << c.name;
     for (uint32_t i = 0; i < c.pop; i++) EXPECT_EQ(rb(ARGS_AT + i), 0xEEu) << c.name << " argument byte " << i;
     for (int i = 0; i < c.result; i++) EXPECT_EQ(rb(ARGS_AT + c.pop + i), 0u) << c.name << " result";
-    if (!c.result) EXPECT_EQ(rb(ARGS_AT + c.pop), 0xEEu) << c.name << " writes no result";
+    if (!c.result) {
+      EXPECT_EQ(rb(ARGS_AT + c.pop), 0xEEu) << c.name << " writes no result";
+    }
   }
 }
 
