@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/host_window.h"
+
 void logf_(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
@@ -12,6 +14,7 @@ void logf_(const char* format, ...) {
   fflush(stderr);
 }
 
+// Nothing is written back first: resources changed since the last write are lost.
 void fatal(const char* format, ...) {
   char buf[1024];
   va_list ap;
@@ -20,5 +23,6 @@ void fatal(const char* format, ...) {
   va_end(ap);
   fprintf(stderr, "FATAL: %s\n", buf);
   fflush(stderr);
+  host_message("Veldramo", buf);
   exit(1);
 }

@@ -5,6 +5,7 @@
 #include "core/date_time.h"
 #include "core/host_tick.h"
 #include "core/memory.h"
+#include "core/ticks.h"
 #include "core/trap_internal.h"
 #include "core/utility_traps.h"
 #include "cpu/m68k.h"
@@ -14,14 +15,9 @@ void (*g_misc_idle)(int sleep_ms) = hle_idle;
 
 namespace {
 
-// Ticks from one reading to a later one, across the wrap from 4,294,967 back to 0.
-uint32_t ticks_between(uint32_t from, uint32_t to) {
-  if (to >= from) return to - from;
-  return static_cast<uint32_t>(static_cast<uint64_t>(to) + TICKS_WRAP - from);
-}
-
-// Delay: waits in host ticks of 5 ms until count ticks have passed. The ticks waited are summed reading
-// by reading, so a wait that spans the wrap of Ticks ends after its count like any other. A count that
+// Delay: waits in host ticks of 5 ms until count ticks have passed. Ticks wraps at 4,294,967, so the
+// ticks waited are summed reading by reading modulo the wrap, and a wait that spans it ends after its
+// count like any other. A count that
 // is 0 or negative returns at once. Returns Ticks at the end.
 uint32_t delay(uint32_t count) {
   uint32_t now = rl(TICKS);

@@ -9,13 +9,11 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/memory_manager.h"
+#include "core/resource_files.h"
 #include "core/utility_traps.h"
 #include "cpu/m68k.h"
 #include "host/audio.h"
 #include "host/host_window.h"
-
-// Resource lookup (resource files): the resource as a handle, or 0.
-uint32_t rs_get(uint32_t type, int16_t id);
 
 int g_cursor_level = 0;
 

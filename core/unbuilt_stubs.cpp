@@ -3,19 +3,9 @@
 #include <cstdint>
 
 #include "core/builtin_traps.h"
-#include "core/host_tick.h"
 #include "core/memory.h"
 #include "core/trap_dispatch.h"
 #include "toolbox/event_queue.h"
-
-// Start-up and host tick
-int g_quit = 0;
-int g_trace = 0;
-int g_scr_w = 512, g_scr_h = 342, g_scr_rb = 64;
-void hle_idle(int) {}
-void hle_dirty() {}
-void hle_defer(uint32_t, uint32_t, uint32_t) {}
-uint32_t app_a5() { return 0xE80000; }
 
 // Event Manager: an empty queue that drops what is posted.
 void evt_post(int32_t, int32_t, int32_t, int32_t, int32_t) {}
@@ -27,9 +17,6 @@ int evt_get(uint32_t, uint32_t event_record, int) {
 }
 int evt_flush(uint32_t, uint32_t) { return 0; }
 
-// Resource files: no resource is found.
-uint32_t rs_get(uint32_t, int16_t) { return 0; }
-
 // The trap chain: each manager passes every word on until it is built.
 void qd_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void wm_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
@@ -39,4 +26,3 @@ void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void rs_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-void fs_os_trap(uint32_t) {}

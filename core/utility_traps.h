@@ -26,6 +26,3 @@ int misc_show_cursor();
 constexpr uint32_t TICKS = 0x16A;           // low-memory tick count
 constexpr uint32_t TIME = 0x20C;            // low-memory clock, Mac seconds
 constexpr uint32_t APP_PARM_HANDLE = 0xAEC;
-// Ticks runs from 0 to 4,294,967 and then starts again at 0: a whole number of wraps never fits a
-// 32-bit count, so elapsed time is measured modulo this.
-constexpr uint32_t TICKS_WRAP = 4294968;

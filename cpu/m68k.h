@@ -44,6 +44,11 @@ unsigned m68k_context_size();
 unsigned m68k_get_context(void* dst);
 void m68k_set_context(void* src);
 
+// Optional fast path: when set, instruction fetch and data access read and write base[address & mask]
+// directly instead of calling the memory callbacks (mask must be 2^n - 1). Only for an embedder whose
+// callbacks are exactly such plain masked accesses. Null turns it off (the default).
+void m68k_set_fast_memory(uint8_t* base, uint32_t mask);
+
 // Called before every instruction with its address; the opcode is fetched after the hook returns.
 void m68k_set_instr_hook_callback(void (*hook)(unsigned pc));
 

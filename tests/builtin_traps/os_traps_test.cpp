@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/host_tick.h"
+#include "core/ticks.h"
 #include "core/utility_traps.h"
 #include "trap_stack.h"
 
@@ -93,7 +94,7 @@ std::vector<int> g_sleeps;
 void tick_once(int sleep_ms) {
   g_sleeps.push_back(sleep_ms);
   uint32_t t = rl(TICKS) + 1;
-  wl(TICKS, t == TICKS_WRAP ? 0 : t);
+  wl(TICKS, t == TICKS_PERIOD ? 0 : t);
 }
 void quit_on_third_tick(int sleep_ms) {
   tick_once(sleep_ms);

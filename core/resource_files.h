@@ -1,0 +1,115 @@
+// The open resource files: 16 slots holding native copies of every resource, the chain of open files
+// (newest first) and the current file, the game's file with the settings layer laid over it, and the
+// lookups the rest of the program uses to get a resource as a handle (rs_get) or as bytes (rs_sysdata).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// --- Used by start-up and the other managers ---------------------------------------------------------
+
+// 1 when the file at path (unwrapped) is a well-formed fork that holds a resource of that type.
+int rs_file_has(const char* path, uint32_t type);
+// Opens the System file as the last file of the chain (refNum 2, never written). 1, or 0 when unreadable.
+int rs_open_system(const char* path);
+// Opens the game's fork (refNum 3, never written) with the settings file laid over it. 1, or 0 when the
+// game's fork cannot be read or is damaged.
+int rs_open_app(const char* game_path, const char* settings_path);
+int rs_open_app_mem(const uint8_t* fork, uint32_t len, const char* settings_path);
+// GetResource: the resource as a handle, searched from the current file down the chain; 0 when absent.
+uint32_t rs_get(uint32_t type, int16_t id);
+// The resource's native bytes, System file first, then the game; null when neither has it.
+const uint8_t* rs_sysdata(uint32_t type, int16_t id, uint32_t* len);
+// Counts changes of what rs_sysdata can return: bumped whenever an entry is added, removed or gets new
+// bytes and whenever a file is closed. The font cache compares it to drop fonts parsed from old data.
+extern uint32_t g_rs_generation;
+// Writes every changed resource file: the game's changes into the settings file, other files in place.
+void rs_flush_all();
+
+// --- The Resource Manager's own state (the traps and the tests use it) --------------------------------
+
+constexpr int RS_FILES = 16;
+constexpr int16_t SYS_REFNUM = 2;
+constexpr int16_t APP_REFNUM = 3;
+constexpr int16_t FIRST_GAME_REFNUM = 20;
+
+constexpr uint32_t LM_SYSMAP = 0xA58;
+constexpr uint32_t LM_CURMAP = 0xA5A;
+constexpr uint32_t LM_RESLOAD = 0xA5E;
+constexpr uint32_t LM_RESERR = 0xA60;
+
+// The result codes the Resource Manager leaves in ResErr.
+namespace rs_err {
+constexpr int16_t noErr = 0;
+constexpr int16_t ioErr = -36;         // a resource file could not be written
+constexpr int16_t eofErr = -39;        // a file whose fork is damaged
+constexpr int16_t tmfoErr = -42;
+constexpr int16_t fnfErr = -43;
+constexpr int16_t memFullErr = -108;
+constexpr int16_t resNotFound = -192;
+constexpr int16_t resFNotFound = -193;
+constexpr int16_t addResFailed = -194;
+}  // namespace rs_err
+
+constexpr uint32_t RES_LOCKED = 0x10;     // resource attribute acted on when a resource is loaded
+constexpr uint32_t RES_HANDLE_FLAG = 0x20;  // master-pointer flag of a handle that belongs to a resource
+
+struct ResourceEntry {
+  uint32_t type;
+  int32_t id;
+  uint8_t name[256];           // Pascal string; length 0 means no name
+  uint32_t attributes;
+  std::vector<uint8_t> data;   // the resource's bytes (never empty, so a 0-length resource has an address)
+  uint32_t length;
+  uint32_t handle;             // emulated handle handed out for it, 0 when none
+  int32_t changed;
+  int32_t removed;             // skipped by every search and by the writer
+  int32_t persist;             // read from the settings file, or changed, renamed or added
+};
+
+struct ResourceFile {
+  int32_t inUse;
+  int32_t refNum;
+  int32_t readOnly;            // System and game files: the game slot writes its changes to the settings
+  int32_t dirty;
+  int32_t attributes;          // the map's attribute word
+  int32_t noSave;              // the settings file could not be read: never overwrite it
+  std::string path;            // where the slot is written; for the game slot the settings file
+  std::vector<ResourceEntry> entries;
+};
+
+extern ResourceFile g_f[RS_FILES];
+extern int g_chain[RS_FILES];  // slot indices, newest file first
+extern int g_nchain;
+extern int g_sys, g_app, g_cur;  // slots, -1 when none
+extern int g_resload;
+extern int g_next_ref;
+
+void rs_set_err(int16_t err);                   // the ResErr low-memory word
+int new_file();                                 // lowest free slot, zeroed and in use; -1 when none
+void free_file(int slot);
+ResourceEntry* add_entry(int slot);
+int file_by_ref(int16_t refnum);                // in-use slot with that refNum, or -1
+int chain_pos(int slot);                        // position in the chain, or -1
+int cur_pos();                                  // the current file's chain position (0 when not in it)
+void chain_insert_front(int slot);
+void chain_remove(int slot);
+ResourceEntry* find_entry(int slot, uint32_t type, int32_t id);  // first non-removed one, or null
+ResourceEntry* entry_of_handle(uint32_t handle, int* slot);      // the entry holding it, or null
+// Reads and unwraps a fork file; 0 or -1.
+int slurp(const char* path, std::vector<uint8_t>* buf);
+// Lays a fork's resources into a slot, replacing entries of the same type and ID; each takes the persist
+// flag layer. 1, or 0 when the fork is refused (then the slot is unchanged).
+int parse_fork(int slot, const uint8_t* buf, uint32_t len, int layer);
+// Writes the slot's non-removed entries (only the persist-flagged ones with only_persist) to path,
+// through a temporary file. 0, or -1 with the old file left in place.
+int write_fork(int slot, const char* path, int only_persist);
+// Writes one slot when it is dirty and may be written. 0 when written or nothing to do, -1 on failure
+// (logged; the slot stays dirty so the next attempt writes it again).
+int persist(int slot);
+uint32_t load(ResourceEntry* e);  // the entry's handle filled with its data, or 0 (memFullErr)
+void res_sync(ResourceEntry* e);  // the entry's bytes become a copy of its handle's block
+uint32_t rs_get_named(uint32_t type, const uint8_t* pname);
+// Forgets every open file (tests start each case from a clean table).
+void rs_reset();

@@ -1,0 +1,237 @@
+#include "core/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "core/builtin_data.h"
+#include "core/game_search.h"
+#include "core/host_tick.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "core/memory_manager.h"
+#include "core/resource_files.h"
+#include "core/screen_dump.h"
+#include "core/ticks.h"
+#include "core/trap_dispatch.h"
+#include "cpu/m68k.h"
+#include "host/audio.h"
+#include "host/host_window.h"
+#include "host/platform_files.h"
+#include "os/file_manager.h"
+
+namespace {
+
+constexpr const char* PRODUCT = "Veldramo";
+constexpr const char* VERSION = "0.1";
+constexpr uint32_t A5 = 0xE80000;
+constexpr uint32_t STACK_TOP = 0xE00000;
+constexpr uint32_t MAX_GLOBALS = 0x80000;
+constexpr uint32_t TYPE_CODE = 0x434F4445;
+constexpr uint32_t TYPE_ICN = 0x49434E23;
+constexpr uint32_t TYPE_ICL8 = 0x69636C38;
+constexpr uint32_t CURRENT_A5 = 0x904;
+constexpr uint32_t CUR_AP_NAME = 0x910;
+constexpr uint32_t APP_PARM_HANDLE = 0xAEC;
+
+struct LowMemInit {
+  uint32_t addr;
+  int size;  // 1, 2 or 4 bytes
+  uint32_t value;
+};
+
+// Low-memory globals set before the resource files open. RndSeed, CurApName, AppParmHandle and
+// CurrentA5 are set apart.
+constexpr LowMemInit LOW_MEMORY[] = {
+    {0x108, 4, 0x01000000},  // MemTop
+    {0x10C, 4, 0x00E00000},  // BufPtr
+    {0x114, 4, 0x00D00000},  // HeapEnd
+    {0x118, 4, 0x00100000},  // TheZone
+    {0x130, 4, 0x00D00000},  // ApplLimit
+    {0x144, 2, 0xFFEF},      // SysEvtMask
+    {0x214, 2, 0xFFFF},      // SFSaveDisk
+    {0x21E, 2, 0x0001},      // KbdType 0, then 1
+    {0x260, 1, 7},           // SdVolume
+    {0x28E, 2, 0x7FFF},      // ROM85: no Color QuickDraw
+    {0x2A6, 4, 0x00100000},  // SysZone
+    {0x2AA, 4, 0x00100000},  // ApplZone
+    {0x2B6, 4, 0},           // ExpandMem
+    {0x2F0, 4, 30},          // DoubleTime
+    {0x2F4, 4, 32},          // CaretTime
+    {0x2F8, 1, 0xFF},        // ScrDmpEnb
+    {0x31A, 4, 0x00FFFFFF},  // Lo3Bytes
+    {0x398, 4, 2},           // CurDirStore
+    {0x908, 4, 0x00E00000},  // CurStackBase
+    {0x984, 2, 3},           // ApFontID
+    {0xA02, 4, 0x00010001},  // OneOne
+    {0xA06, 4, 0xFFFFFFFF},  // MinusOne
+    {0xAFA, 2, 0},           // DlgFont
+};
+
+void set_low_memory() {
+  for (const LowMemInit& g : LOW_MEMORY) {
+    if (g.size == 1) wb(g.addr, g.value);
+    if (g.size == 2) ww(g.addr, g.value);
+    if (g.size == 4) wl(g.addr, g.value);
+  }
+  wl(0x156, static_cast<uint32_t>(time(nullptr)));  // RndSeed
+  int n = 0;
+  for (const char* c = PRODUCT; *c; c++) wb(CUR_AP_NAME + 1 + n++, static_cast<uint8_t>(*c));
+  wb(CUR_AP_NAME, n);
+  wl(APP_PARM_HANDLE, mm_newhandle(4, 1));
+}
+
+uint32_t data_of(uint32_t h) { return rl(h) & ADDR_MASK; }
+
+// Loads and locks every segment the jump table names and writes each entry in loaded form:
+// segment number, JMP absolute long to the segment's data + 4 + the routine offset.
+void build_a5_world() {
+  uint32_t code0 = rs_get(TYPE_CODE, 0);
+  if (!code0) fatal("CODE 0 (the jump table) is missing from VDR.rsrc.");
+  uint32_t d = data_of(code0);
+  uint32_t below = rl(d + 4);
+  uint32_t jt_len = rl(d + 8);
+  uint32_t jt_off = rl(d + 12);
+  if (below > MAX_GLOBALS) fatal("Application globals do not fit (%u bytes).", below);
+  ram_fill(A5 - below, 0, below);
+
+  // Entries beyond the bytes CODE 0 holds would be read from whatever follows it in the heap.
+  uint32_t size = mm_handlesize(code0);
+  uint32_t held = size > 16 ? size - 16 : 0;
+  if (jt_len > held) {
+    logf_("[seg] jump table of %u bytes cut to the %u bytes CODE 0 holds\n", jt_len, held);
+    jt_len = held;
+  }
+  bool seglog = getenv("VDR_SEGLOG") != nullptr;
+  uint32_t entries = jt_len >= 8 ? jt_len / 8 : 0;
+  for (uint32_t i = 0; i < entries; i++) {
+    uint32_t e = d + 16 + 8 * i;
+    uint32_t offset = rw(e);
+    uint32_t seg = rw(e + 4);
+    uint32_t h = rs_get(TYPE_CODE, static_cast<int16_t>(seg));
+    if (!h) {
+      logf_("[seg] jump table entry %u: CODE %u missing\n", i, seg);
+      continue;
+    }
+    uint32_t mp = rl(h);
+    if (!(mp & 0x80000000u) && seglog) {
+      logf_("[seg] CODE %u at %06X (%u bytes)\n", seg, (mp & ADDR_MASK) + 4, mm_handlesize(h) - 4);
+    }
+    wl(h, mp | 0x80000000u);
+    uint32_t slot = A5 + jt_off + 8 * i;
+    ww(slot, seg);
+    ww(slot + 2, 0x4EF9);
+    wl(slot + 4, (mp & ADDR_MASK) + 4 + offset);
+  }
+  m68k_set_reg(M68K_REG_A5, A5);
+  wl(CURRENT_A5, A5);
+  uint32_t pc = A5 + jt_off + 2;
+  m68k_set_reg(M68K_REG_PC, pc);
+  logf_("[seg] %u jump table entries, %u bytes of globals, entry %06X\n", entries, below, pc & ADDR_MASK);
+}
+
+void set_window_icon() {
+  uint32_t icn = rs_get(TYPE_ICN, 128);
+  uint32_t icl8 = rs_get(TYPE_ICL8, 128);
+  const uint8_t* icn_data = icn && mm_handlesize(icn) >= 256 ? g_ram + data_of(icn) : nullptr;
+  const uint8_t* icl8_data = icl8 && mm_handlesize(icl8) >= 1024 ? g_ram + data_of(icl8) : nullptr;
+  host_set_icon(icl8_data, icn_data);
+}
+
+int window_scale() {
+  const char* v = getenv("VDR_SCALE");
+  if (!v) return 2;
+  int s = atoi(v);
+  return s < 2 ? 1 : s;
+}
+
+}  // namespace
+
+void write_manual(const char* save_folder, const uint8_t* text, uint32_t len) {
+  char path[800], tmp[820];
+  snprintf(path, sizeof path, "%s/Veldramo Manual.txt", save_folder);
+  if (plat_exists(path)) return;
+  snprintf(tmp, sizeof tmp, "%s.tmp", path);
+  FILE* f = fopen(tmp, "wb");
+  if (!f) return;
+  bool ok = fwrite(text, 1, len, f) == len;
+  ok = (fclose(f) == 0) && ok;
+  if (!ok || rename(tmp, path) != 0) remove(tmp);
+}
+
+void hle_start(int argc, char** argv) {
+  char folder[600] = "", game[GAME_PATH_MAX] = "", system[GAME_PATH_MAX] = "";
+
+  const char* arg = nullptr;
+  for (int i = 1; i < argc; i++) {
+    if (argv[i][0] != '-') arg = argv[i];
+  }
+  const char* env_game = getenv("VDR_GAME");
+  if (arg && scan_game(arg, game, system)) {
+    snprintf(folder, sizeof folder, "%s", arg);
+  } else if (env_game && scan_game(env_game, game, system)) {
+    snprintf(folder, sizeof folder, "%s", env_game);
+  } else {
+    game[0] = 0;
+  }
+  if (!system[0]) find_system_file(system);
+
+  int scale = window_scale();
+  g_trace = getenv("VDR_TRACE") ? 1 : 0;
+
+  char save[700];
+  plat_user_dir(save, sizeof save);
+  snprintf(save + strlen(save), sizeof save - strlen(save), "/save");
+  if (const char* v = getenv("VDR_SAVE")) snprintf(save, sizeof save, "%s", v);
+  fs_init(save, folder);
+  write_manual(save, vdr_manual, vdr_manual_len);
+  char settings[800];
+  snprintf(settings, sizeof settings, "%s/VDR Settings.rsrc", save);
+
+  m68k_init();
+  m68k_set_cpu_type(M68K_CPU_TYPE_68020);
+  m68k_pulse_reset();
+  m68k_set_reg(M68K_REG_SR, 0x2700);
+  m68k_set_reg(M68K_REG_SP, STACK_TOP);
+  m68k_set_reg(M68K_REG_ISP, STACK_TOP);
+  trap_init();
+  mm_init();
+  set_low_memory();
+
+  if (system[0] && !rs_open_system(system)) {
+    logf_("[rsrc] could not read the System file %s; using the built-in fonts\n", system);
+  }
+  if (game[0]) {
+    if (!rs_open_app(game, settings)) fatal("Could not read %s.", game);
+  } else if (!rs_open_app_mem(vdr_app, vdr_app_len, settings)) {
+    fatal("The built-in game data is damaged.");
+  }
+  build_a5_world();
+
+  char title[64];
+  snprintf(title, sizeof title, "%s %s", PRODUCT, VERSION);
+  host_init(g_scr_w, g_scr_h, scale, title);
+  set_window_icon();
+  audio_init(22254);
+  hle_tick_start();
+  ram_fill(SCREEN_BASE, 0, static_cast<uint32_t>(g_scr_rb) * g_scr_h);
+  hle_dirty();
+}
+
+void hle_run() {
+  const char* v = getenv("VDR_MAXSLICES");
+  long limit = v ? atol(v) : 0;
+  if (limit < 0) limit = 1;
+  for (long slices = 0; !g_quit && (limit == 0 || slices < limit); slices++) {
+    m68k_execute(100000);
+    hle_idle(0);
+  }
+}
+
+int hle_shutdown() {
+  rs_flush_all();
+  if (const char* path = getenv("VDR_DUMP")) hle_dump_screen(path);
+  audio_shutdown();
+  return 0;
+}

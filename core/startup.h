@@ -1,0 +1,16 @@
+// Start-up, the main loop and shutdown, called in this order by main.
+#pragma once
+
+#include <cstdint>
+
+// Finds the game, prepares the save folder, memory, CPU and resource files, loads the code and builds
+// the A5 world, opens the window and audio. Fatal errors end the process here.
+void hle_start(int argc, char** argv);
+// CPU slices and host ticks until the quit flag is set or VDR_MAXSLICES slices have run.
+void hle_run();
+// Writes changed resources and the optional screen dump, closes audio. Returns the exit status.
+int hle_shutdown();
+
+// Writes the manual into the save folder unless something is already there. The text goes to a
+// temporary file first, so an interrupted write never leaves a truncated manual in place.
+void write_manual(const char* save_folder, const uint8_t* text, uint32_t len);

@@ -1,0 +1,185 @@
+// The 68020 core: registers, the execution loop with its instruction hook, exceptions, and the
+// operations the embedder calls. Instruction handlers live in instructions.cpp.
+#include <cstring>
+
+#include "m68k_state.h"
+
+M68kCpu g_cpu;
+uint8_t* g_fast_base = nullptr;
+uint32_t g_fast_mask = 0;
+
+int m68ki_remaining_cycles = 0;
+int m68ki_initial_cycles = 0;
+
+namespace {
+
+M68kHandler g_table[0x10000];
+uint8_t g_cost[0x10000];
+void (*g_hook)(unsigned pc) = nullptr;
+
+// The stack-pointer slot that r[15] stands for under the given system byte.
+uint32_t* sp_slot(uint32_t sys) {
+  if (!(sys & SR_S)) return &g_cpu.usp;
+  return (sys & SR_M) ? &g_cpu.msp : &g_cpu.isp;
+}
+
+}  // namespace
+
+void set_sr(uint32_t v) {
+  v &= SR_VALID;
+  *sp_slot(g_cpu.sys) = g_cpu.r[15];
+  g_cpu.sys = v & 0xFF00;
+  set_ccr(v);
+  g_cpu.r[15] = *sp_slot(g_cpu.sys);
+}
+
+void take_exception(unsigned vec, uint32_t pc, unsigned format, uint32_t addr) {
+  uint32_t old = get_sr();
+  set_sr((old | SR_S) & ~SR_T);
+  if (format == 2) push32(addr);
+  push16((format << 12) | (vec * 4));
+  push32(pc);
+  push16(old);
+  g_cpu.pc = rd32(g_cpu.vbr + vec * 4);
+  g_cpu.stopped = 0;
+}
+
+void exception_at_instruction(unsigned vec) { take_exception(vec, g_cpu.ppc); }
+
+// Full or brief extension word of the indexed modes. `base` is An, or for PC-relative modes the
+// address of the extension word itself.
+uint32_t ea_index(uint32_t base) {
+  uint32_t ext = fetch16();
+  uint32_t idx = g_cpu.r[ext >> 12];
+  if (!(ext & 0x800)) idx = sext<2>(idx);
+  idx <<= (ext >> 9) & 3;
+  if (!(ext & 0x100)) return base + sext<1>(ext) + idx;
+
+  // Full format: optional base suppress, index suppress, base displacement, memory indirection.
+  if (ext & 0x80) base = 0;
+  if (ext & 0x40) idx = 0;
+  uint32_t bd = 0;
+  switch ((ext >> 4) & 3) {
+    case 2: bd = sext<2>(fetch16()); break;
+    case 3: bd = fetch32(); break;
+    default: break;
+  }
+  unsigned iis = ext & 7;
+  if (iis == 0) return base + bd + idx;
+  uint32_t od = 0;
+  switch (iis & 3) {
+    case 2: od = sext<2>(fetch16()); break;
+    case 3: od = fetch32(); break;
+    default: break;
+  }
+  if (iis & 4) return rd32(base + bd) + idx + od;  // post-indexed
+  return rd32(base + bd + idx) + od;              // pre-indexed
+}
+
+void end_timeslice_now() {
+  m68ki_initial_cycles -= m68ki_remaining_cycles;
+  m68ki_remaining_cycles = 0;
+}
+
+// ---- operations called by the embedder ----
+
+void m68k_init() {
+  m68k_build_table(g_table, g_cost);
+  std::memset(&g_cpu, 0, sizeof g_cpu);
+}
+
+void m68k_set_cpu_type(unsigned) {}
+
+void m68k_pulse_reset() {
+  g_cpu.stopped = 0;
+  g_cpu.vbr = 0;
+  g_cpu.cacr = 0;
+  g_cpu.sys = 0x2700;
+  set_ccr(0);
+  g_cpu.r[15] = rd32(0);
+  g_cpu.isp = g_cpu.r[15];
+  g_cpu.pc = rd32(4);
+  g_cpu.ppc = g_cpu.pc;
+}
+
+void m68k_set_instr_hook_callback(void (*hook)(unsigned pc)) { g_hook = hook; }
+
+void m68k_set_fast_memory(uint8_t* base, uint32_t mask) {
+  g_fast_base = base;
+  g_fast_mask = mask;
+}
+
+void m68k_end_timeslice() { end_timeslice_now(); }
+
+int m68k_execute(int cycles) {
+  m68ki_initial_cycles = cycles;
+  m68ki_remaining_cycles = cycles;
+  g_cpu.stopped = 0;
+  do {
+    if (g_hook) g_hook(g_cpu.pc);
+    uint32_t pc = g_cpu.pc;
+    g_cpu.ppc = pc;
+    uint32_t op = rd16(pc);
+    g_cpu.pc = pc + 2;
+    g_table[op](op);
+    m68ki_remaining_cycles -= g_cost[op];
+  } while (m68ki_remaining_cycles > 0);
+  return m68ki_initial_cycles - m68ki_remaining_cycles;
+}
+
+unsigned m68k_context_size() { return sizeof(M68kCpu); }
+
+unsigned m68k_get_context(void* dst) {
+  if (dst) std::memcpy(dst, &g_cpu, sizeof g_cpu);
+  return sizeof g_cpu;
+}
+
+void m68k_set_context(void* src) {
+  if (src) std::memcpy(&g_cpu, src, sizeof g_cpu);
+}
+
+unsigned m68k_get_reg(void* context, int reg) {
+  const M68kCpu& s = context ? *static_cast<const M68kCpu*>(context) : g_cpu;
+  bool sup = s.sys & SR_S, master = s.sys & SR_M;
+  switch (reg) {
+    case M68K_REG_D0 ... M68K_REG_A7: return s.r[reg];
+    case M68K_REG_PC: return s.pc;
+    case M68K_REG_SR:
+      return s.sys | (s.x << 4) | (s.n << 3) | (s.z << 2) | (s.v << 1) | s.c;
+    case M68K_REG_SP: return s.r[15];
+    case M68K_REG_USP: return sup ? s.usp : s.r[15];
+    case M68K_REG_ISP: return (sup && !master) ? s.r[15] : s.isp;
+    case M68K_REG_MSP: return (sup && master) ? s.r[15] : s.msp;
+    case M68K_REG_VBR: return s.vbr;
+    case M68K_REG_CACR: return s.cacr;
+    case M68K_REG_CAAR: return s.caar;
+    case M68K_REG_SFC: return s.sfc;
+    case M68K_REG_DFC: return s.dfc;
+    case M68K_REG_PPC: return s.ppc;
+    default: return 0;
+  }
+}
+
+void m68k_set_reg(int reg, unsigned value) {
+  M68kCpu& s = g_cpu;
+  bool sup = s.sys & SR_S, master = s.sys & SR_M;
+  switch (reg) {
+    case M68K_REG_D0 ... M68K_REG_A7: s.r[reg] = value; break;
+    case M68K_REG_PC: s.pc = value; break;
+    case M68K_REG_SR:  // no stack exchange: A7 keeps its value under the new mode
+      s.sys = value & SR_VALID & 0xFF00;
+      set_ccr(value);
+      break;
+    case M68K_REG_SP: s.r[15] = value; break;
+    case M68K_REG_USP: (sup ? s.usp : s.r[15]) = value; break;
+    case M68K_REG_ISP: ((sup && !master) ? s.r[15] : s.isp) = value; break;
+    case M68K_REG_MSP: ((sup && master) ? s.r[15] : s.msp) = value; break;
+    case M68K_REG_VBR: s.vbr = value; break;
+    case M68K_REG_CACR: s.cacr = value & 0xF; break;
+    case M68K_REG_CAAR: s.caar = value; break;
+    case M68K_REG_SFC: s.sfc = value & 7; break;
+    case M68K_REG_DFC: s.dfc = value & 7; break;
+    case M68K_REG_PPC: s.ppc = value; break;
+    default: break;
+  }
+}

@@ -1,0 +1,253 @@
+// Internal state of the 68020 core, its memory access and effective-address helpers.
+// Shared by the execution loop (m68k.cpp) and the instruction handlers (instructions.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "m68k.h"
+
+// The complete CPU state. m68k_get_context copies this record byte for byte, so it holds no pointers.
+struct M68kCpu {
+  uint32_t r[16];        // D0-D7 then A0-A7; r[15] is the active stack pointer
+  uint32_t pc;
+  uint32_t ppc;          // address of the instruction being (or last) executed
+  uint32_t usp, isp, msp;  // inactive stack pointers; the active one lives in r[15]
+  uint32_t sys;          // SR bits 15-8: T1 T0 S M 0 I2 I1 I0 (kept in place, low byte zero)
+  uint32_t x, n, z, v, c;  // condition codes, each 0 or 1
+  uint32_t vbr, cacr, caar, sfc, dfc;
+  uint32_t stopped;      // set by STOP; cleared when execution resumes
+};
+
+extern M68kCpu g_cpu;
+
+// Optional direct view of memory for the hot path (see m68k_set_fast_memory).
+extern uint8_t* g_fast_base;
+extern uint32_t g_fast_mask;
+
+using M68kHandler = void (*)(uint32_t op);
+
+constexpr uint32_t SR_S = 0x2000;
+constexpr uint32_t SR_M = 0x1000;
+constexpr uint32_t SR_T = 0xC000;
+constexpr uint32_t SR_VALID = 0xF71F;  // bits that exist on a 68020
+
+// Exception vectors.
+enum : unsigned {
+  VEC_ILLEGAL = 4, VEC_ZERO_DIVIDE = 5, VEC_CHK = 6, VEC_TRAPV = 7, VEC_PRIVILEGE = 8,
+  VEC_LINE_A = 10, VEC_LINE_F = 11, VEC_FORMAT = 14, VEC_TRAP_0 = 32,
+};
+
+// ---- memory ----
+
+inline uint32_t rd8(uint32_t a) {
+  if (g_fast_base) return g_fast_base[a & g_fast_mask];
+  return m68k_read_memory_8(a) & 0xFF;
+}
+inline uint32_t rd16(uint32_t a) {
+  if (g_fast_base) return (uint32_t(g_fast_base[a & g_fast_mask]) << 8) | g_fast_base[(a + 1) & g_fast_mask];
+  return m68k_read_memory_16(a) & 0xFFFF;
+}
+inline uint32_t rd32(uint32_t a) {
+  if (g_fast_base) {
+    const uint8_t* b = g_fast_base;
+    const uint32_t m = g_fast_mask;
+    return (uint32_t(b[a & m]) << 24) | (uint32_t(b[(a + 1) & m]) << 16) | (uint32_t(b[(a + 2) & m]) << 8) |
+           b[(a + 3) & m];
+  }
+  return m68k_read_memory_32(a);
+}
+inline void wr8(uint32_t a, uint32_t v) {
+  if (g_fast_base) { g_fast_base[a & g_fast_mask] = uint8_t(v); return; }
+  m68k_write_memory_8(a, v & 0xFF);
+}
+inline void wr16(uint32_t a, uint32_t v) {
+  if (g_fast_base) {
+    g_fast_base[a & g_fast_mask] = uint8_t(v >> 8);
+    g_fast_base[(a + 1) & g_fast_mask] = uint8_t(v);
+    return;
+  }
+  m68k_write_memory_16(a, v & 0xFFFF);
+}
+inline void wr32(uint32_t a, uint32_t v) {
+  if (g_fast_base) {
+    uint8_t* b = g_fast_base;
+    const uint32_t m = g_fast_mask;
+    b[a & m] = uint8_t(v >> 24);
+    b[(a + 1) & m] = uint8_t(v >> 16);
+    b[(a + 2) & m] = uint8_t(v >> 8);
+    b[(a + 3) & m] = uint8_t(v);
+    return;
+  }
+  m68k_write_memory_32(a, v);
+}
+
+template <int SZ> inline uint32_t rd(uint32_t a) {
+  if constexpr (SZ == 1) return rd8(a);
+  else if constexpr (SZ == 2) return rd16(a);
+  else return rd32(a);
+}
+template <int SZ> inline void wr(uint32_t a, uint32_t v) {
+  if constexpr (SZ == 1) wr8(a, v);
+  else if constexpr (SZ == 2) wr16(a, v);
+  else wr32(a, v);
+}
+
+inline uint32_t fetch16() {
+  uint32_t v = rd16(g_cpu.pc);
+  g_cpu.pc += 2;
+  return v;
+}
+inline uint32_t fetch32() {
+  uint32_t v = rd32(g_cpu.pc);
+  g_cpu.pc += 4;
+  return v;
+}
+
+inline void push16(uint32_t v) { g_cpu.r[15] -= 2; wr16(g_cpu.r[15], v); }
+inline void push32(uint32_t v) { g_cpu.r[15] -= 4; wr32(g_cpu.r[15], v); }
+inline uint32_t pop16() { uint32_t v = rd16(g_cpu.r[15]); g_cpu.r[15] += 2; return v; }
+inline uint32_t pop32() { uint32_t v = rd32(g_cpu.r[15]); g_cpu.r[15] += 4; return v; }
+
+// ---- sizes ----
+
+template <int SZ> constexpr uint32_t MASK = SZ == 1 ? 0xFFu : SZ == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+template <int SZ> constexpr uint32_t MSB = SZ == 1 ? 0x80u : SZ == 2 ? 0x8000u : 0x80000000u;
+
+template <int SZ> inline uint32_t sext(uint32_t v) {
+  if constexpr (SZ == 1) return uint32_t(int32_t(int8_t(v)));
+  else if constexpr (SZ == 2) return uint32_t(int32_t(int16_t(v)));
+  else return v;
+}
+
+template <int SZ> inline void set_dreg(unsigned n, uint32_t v) {
+  if constexpr (SZ == 4) g_cpu.r[n] = v;
+  else g_cpu.r[n] = (g_cpu.r[n] & ~MASK<SZ>) | (v & MASK<SZ>);
+}
+
+// ---- status register ----
+
+inline uint32_t get_ccr() {
+  return (g_cpu.x << 4) | (g_cpu.n << 3) | (g_cpu.z << 2) | (g_cpu.v << 1) | g_cpu.c;
+}
+inline uint32_t get_sr() { return g_cpu.sys | get_ccr(); }
+inline void set_ccr(uint32_t v) {
+  g_cpu.x = (v >> 4) & 1;
+  g_cpu.n = (v >> 3) & 1;
+  g_cpu.z = (v >> 2) & 1;
+  g_cpu.v = (v >> 1) & 1;
+  g_cpu.c = v & 1;
+}
+// Sets SR and exchanges the active stack pointer when S or M change.
+void set_sr(uint32_t v);
+inline bool supervisor() { return g_cpu.sys & SR_S; }
+
+template <int SZ> inline void set_nz(uint32_t res) {
+  g_cpu.n = (res & MSB<SZ>) != 0;
+  g_cpu.z = (res & MASK<SZ>) == 0;
+}
+template <int SZ> inline void set_logic_flags(uint32_t res) {
+  set_nz<SZ>(res);
+  g_cpu.v = 0;
+  g_cpu.c = 0;
+}
+
+// ---- exceptions ----
+
+// Takes an exception: format 0 pushes SR and `pc`; format 2 also pushes `addr` (the instruction address).
+void take_exception(unsigned vec, uint32_t pc, unsigned format = 0, uint32_t addr = 0);
+// Exceptions that report the address of the faulting instruction itself (illegal, line A/F, privilege).
+void exception_at_instruction(unsigned vec);
+void end_timeslice_now();
+
+// ---- effective addresses ----
+// Mode numbers used by the handler templates: 0 Dn, 1 An, 2 (An), 3 (An)+, 4 -(An), 5 (d16,An),
+// 6 (An,Xn) brief or full format, 7 abs.W, 8 abs.L, 9 (d16,PC), 10 (PC,Xn) brief or full, 11 #imm.
+enum : int { EA_DN, EA_AN, EA_AI, EA_PI, EA_PD, EA_DI, EA_IX, EA_AW, EA_AL, EA_PCDI, EA_PCIX, EA_IMM };
+
+constexpr int ea_mode_of(uint32_t op) {
+  int m = (op >> 3) & 7;
+  return m < 7 ? m : 7 + int(op & 7);
+}
+
+uint32_t ea_index(uint32_t base);  // brief or full extension word at PC; `base` is An or the extension's address
+
+// Address of a memory operand; applies the (An)+ / -(An) update. Byte steps on A7 keep it even.
+template <int SZ, int M> inline uint32_t ea_addr(unsigned reg) {
+  uint32_t* a = &g_cpu.r[8 + reg];
+  if constexpr (M == EA_AI) return *a;
+  else if constexpr (M == EA_PI) {
+    uint32_t ad = *a;
+    *a += (SZ == 1 && reg == 7) ? 2 : SZ;
+    return ad;
+  } else if constexpr (M == EA_PD) {
+    *a -= (SZ == 1 && reg == 7) ? 2 : SZ;
+    return *a;
+  } else if constexpr (M == EA_DI) return *a + sext<2>(fetch16());
+  else if constexpr (M == EA_IX) return ea_index(*a);
+  else if constexpr (M == EA_AW) return sext<2>(fetch16());
+  else if constexpr (M == EA_AL) return fetch32();
+  else if constexpr (M == EA_PCDI) {
+    uint32_t base = g_cpu.pc;
+    return base + sext<2>(fetch16());
+  } else if constexpr (M == EA_PCIX) return ea_index(g_cpu.pc);
+  else {
+    static_assert(M >= EA_AI && M <= EA_PCIX, "not a memory mode");
+    return 0;
+  }
+}
+
+template <int SZ> inline uint32_t fetch_imm() {
+  if constexpr (SZ == 1) return fetch16() & 0xFF;
+  else if constexpr (SZ == 2) return fetch16();
+  else return fetch32();
+}
+
+// Reads an operand of size SZ (zero-extended).
+template <int SZ, int M> inline uint32_t read_ea(unsigned reg) {
+  if constexpr (M == EA_DN) return g_cpu.r[reg] & MASK<SZ>;
+  else if constexpr (M == EA_AN) return g_cpu.r[8 + reg] & MASK<SZ>;
+  else if constexpr (M == EA_IMM) return fetch_imm<SZ>();
+  else return rd<SZ>(ea_addr<SZ, M>(reg));
+}
+
+// Writes an operand of size SZ to a data register or memory.
+template <int SZ, int M> inline void write_ea(unsigned reg, uint32_t v) {
+  if constexpr (M == EA_DN) set_dreg<SZ>(reg, v);
+  else if constexpr (M == EA_AN) g_cpu.r[8 + reg] = sext<SZ>(v);
+  else wr<SZ>(ea_addr<SZ, M>(reg), v);
+}
+
+// Read-modify-write of an operand: f(old) returns the new value, computed once.
+template <int SZ, int M, class F> inline void modify_ea(unsigned reg, F f) {
+  if constexpr (M == EA_DN) set_dreg<SZ>(reg, f(g_cpu.r[reg] & MASK<SZ>));
+  else {
+    uint32_t ad = ea_addr<SZ, M>(reg);
+    wr<SZ>(ad, f(rd<SZ>(ad)));
+  }
+}
+
+// Condition tests for Bcc, DBcc, Scc and TRAPcc.
+inline bool test_cc(unsigned cc) {
+  const M68kCpu& s = g_cpu;
+  switch (cc & 15) {
+    case 0: return true;
+    case 1: return false;
+    case 2: return !s.c && !s.z;         // HI
+    case 3: return s.c || s.z;           // LS
+    case 4: return !s.c;                 // CC
+    case 5: return s.c;                  // CS
+    case 6: return !s.z;                 // NE
+    case 7: return s.z;                  // EQ
+    case 8: return !s.v;                 // VC
+    case 9: return s.v;                  // VS
+    case 10: return !s.n;                // PL
+    case 11: return s.n;                 // MI
+    case 12: return s.n == s.v;          // GE
+    case 13: return s.n != s.v;          // LT
+    case 14: return !s.z && s.n == s.v;  // GT
+    default: return s.z || s.n != s.v;   // LE
+  }
+}
+
+// Builds the 65,536-entry decode table and the base cost of each opcode.
+void m68k_build_table(M68kHandler* table, uint8_t* cost);

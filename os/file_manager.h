@@ -1,0 +1,44 @@
+// The File Manager: one volume, the save folder. A Mac file named N is the host file N in the save
+// folder (data fork), N in its ".rsrc" subfolder (resource fork) and N in its ".finf" subfolder (the
+// 16-byte Finder information).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Sets the save folder and makes it and its two sidecar folders. The game folder is not used.
+void fs_init(const char* save_dir, const char* game_dir);
+const char* fs_save_dir();
+
+// The host path of a Mac file's resource fork in the ".rsrc" folder. create 0: 0 when the fork file is
+// there, else -1. create 1: makes an empty data file when the Mac file has none; 0. A name that maps to
+// no safe host name (empty, ".", "..", a sidecar folder's name) gives -1 either way.
+int fs_rsrc_path(uint32_t name_ptr, int16_t vrefnum, std::string* out, int create);
+
+// Every File Manager OS trap (and the Device Manager calls on the .Sound driver): A0 = the parameter
+// block, D0 = the selector of HFSDispatch; the result goes to ioResult and D0.
+void fs_os_trap(uint32_t trap);
+
+// The host name of the Mac name at name_ptr (a Pascal string): its last ':'-part, with control
+// characters and / \ * ? " < > | turned into '_'. Empty for a null pointer or an empty name.
+std::string name_of(uint32_t name_ptr);
+// 1 when a host name may stand for a file in the save folder: not empty, not "." or "..", and not the
+// name of one of the sidecar folders, so no Mac name ever reaches the folder structure itself.
+int fs_name_ok(const std::string& host_name);
+
+// Result codes of the File Manager.
+namespace fs_err {
+constexpr int16_t noErr = 0;
+constexpr int16_t controlErr = -17;
+constexpr int16_t dskFulErr = -34;
+constexpr int16_t ioErr = -36;
+constexpr int16_t bdNamErr = -37;
+constexpr int16_t eofErr = -39;
+constexpr int16_t posErr = -40;
+constexpr int16_t tmfoErr = -42;
+constexpr int16_t fnfErr = -43;
+constexpr int16_t dupFNErr = -48;
+constexpr int16_t paramErr = -50;
+constexpr int16_t rfNumErr = -51;
+constexpr int16_t permErr = -54;
+}  // namespace fs_err

@@ -1,0 +1,457 @@
+#include "quickdraw/regions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/memory_manager.h"
+
+static uint32_t block_of(uint32_t rgn) { return rgn ? rl(rgn) & ADDR_MASK : 0; }
+
+static int clamp16(int x) { return std::clamp(x, -32768, 32767); }
+
+uint32_t rgn_new() {
+  uint32_t h = mm_newhandle(RGN_RECT_SIZE, 1);
+  if (h && block_of(h)) ww(block_of(h), RGN_RECT_SIZE);
+  return h;
+}
+
+PackedRect rgn_bbox(uint32_t rgn) {
+  uint32_t b = block_of(rgn);
+  return b ? argrect(b + 2) : 0;
+}
+
+int rgn_is_rect(uint32_t rgn) {
+  uint32_t b = block_of(rgn);
+  return !b || rw(b) == RGN_RECT_SIZE;
+}
+
+void rgn_set_rect(uint32_t rgn, PackedRect r) {
+  if (!rgn) return;
+  if (mm_handlesize(rgn) != RGN_RECT_SIZE) mm_sethandlesize(rgn, RGN_RECT_SIZE);
+  // A handle that could not be given 10 bytes is left alone rather than written past its end.
+  uint32_t b = block_of(rgn);
+  if (!b || mm_handlesize(rgn) < RGN_RECT_SIZE) return;
+  ww(b, RGN_RECT_SIZE);
+  rect_put(b + 2, rect_empty(r) ? 0 : r);
+}
+
+void rgn_view(RegionView* out, uint32_t rgn) {
+  uint32_t b = block_of(rgn);
+  if (!b) {
+    *out = RegionView{0, 1, 10, 0};
+    return;
+  }
+  out->bbox = argrect(b + 2);
+  out->isRect = rw(b) == RGN_RECT_SIZE;
+  out->maskAddr = (b + 10) & ADDR_MASK;
+  out->maskRowBytes = static_cast<uint32_t>(rect_right(out->bbox) - rect_left(out->bbox) + 7) >> 3;
+}
+
+int rgn_contains(uint32_t rgn, int h, int v) {
+  RegionView rv;
+  rgn_view(&rv, rgn);
+  int top = rect_top(rv.bbox), left = rect_left(rv.bbox);
+  if (v < top || v >= rect_bottom(rv.bbox) || h < left || h >= rect_right(rv.bbox)) return 0;
+  if (rv.isRect) return 1;
+  uint32_t a = rv.maskAddr + static_cast<uint32_t>(v - top) * rv.maskRowBytes + ((h - left) >> 3);
+  return (rb(a) >> (7 - ((h - left) & 7))) & 1;
+}
+
+int rgn_empty(uint32_t rgn) { return rect_empty(rgn_bbox(rgn)); }
+
+// ---- Scratch masks ----
+
+int mask_init(RegionMask* m, PackedRect box) {
+  m->top = static_cast<int16_t>(rect_top(box));
+  m->left = static_cast<int16_t>(rect_left(box));
+  m->bottom = static_cast<int16_t>(rect_bottom(box));
+  m->right = static_cast<int16_t>(rect_right(box));
+  m->width = std::max(0, m->right - m->left);
+  m->height = std::max(0, m->bottom - m->top);
+  m->rowBytes = static_cast<uint32_t>(m->width + 7) >> 3;
+  // At most 65,535 rows of 8,192 bytes: the product fits in size_t without overflow.
+  size_t len = static_cast<size_t>(m->height) * m->rowBytes + 1;
+  m->data = static_cast<uint8_t*>(calloc(len, 1));
+  return m->data != nullptr;
+}
+
+void mask_free(RegionMask* m) {
+  free(m->data);
+  m->data = nullptr;
+}
+
+static size_t mask_len(const RegionMask* m) { return static_cast<size_t>(m->height) * m->rowBytes; }
+
+// Sets (or toggles) bits c0 .. c1 - 1 of a row of bytes.
+static void row_span(uint8_t* row, int c0, int c1, bool toggle) {
+  if (c0 >= c1) return;
+  int k0 = c0 >> 3, k1 = (c1 - 1) >> 3;
+  for (int k = k0; k <= k1; k++) {
+    uint32_t bits = 0xFF;
+    if (k == k0) bits &= 0xFFu >> (c0 & 7);
+    if (k == k1) bits &= (0xFFu << (7 - ((c1 - 1) & 7))) & 0xFF;
+    if (toggle) row[k] ^= static_cast<uint8_t>(bits);
+    else row[k] |= static_cast<uint8_t>(bits);
+  }
+}
+
+static void mask_span(RegionMask* m, int v, int h0, int h1, bool toggle) {
+  int r = v - m->top;
+  if (r < 0 || r >= m->height) return;
+  int c0 = std::max(h0 - m->left, 0), c1 = std::min(h1 - m->left, m->width);
+  row_span(m->data + static_cast<size_t>(r) * m->rowBytes, c0, c1, toggle);
+}
+
+void mask_toggle_span(RegionMask* m, int v, int h0, int h1) { mask_span(m, v, h0, h1, true); }
+
+// Eight bits of a row starting at bit position `bit` (>= 0), reading 0 past nbytes.
+static inline uint32_t get8(const uint8_t* row, size_t nbytes, size_t bit) {
+  size_t k = bit >> 3;
+  unsigned s = bit & 7;
+  uint32_t b0 = k < nbytes ? row[k] : 0, b1 = k + 1 < nbytes ? row[k + 1] : 0;
+  return ((((b0 << 8) | b1) << s) >> 8) & 0xFF;
+}
+
+// ORs n bits of src (from bit sb) into dst (from bit db), a destination byte at a time.
+static void or_bits(uint8_t* dst, size_t db, const uint8_t* src, size_t srcBytes, size_t sb, size_t n) {
+  while (n > 0) {
+    unsigned off = db & 7;
+    unsigned take = static_cast<unsigned>(std::min<size_t>(8 - off, n));
+    uint32_t bits = get8(src, srcBytes, sb) >> off;
+    uint32_t keep = (0xFFu >> off) & (0xFFu << (8 - off - take));
+    dst[db >> 3] |= static_cast<uint8_t>(bits & keep);
+    db += take;
+    sb += take;
+    n -= take;
+  }
+}
+
+void to_mask(uint32_t rgn, RegionMask* m) {
+  if (!m->data) return;
+  RegionView rv;
+  rgn_view(&rv, rgn);
+  int bt = rect_top(rv.bbox), bl = rect_left(rv.bbox);
+  int v0 = std::max<int>(m->top, bt), v1 = std::min<int>(m->bottom, rect_bottom(rv.bbox));
+  int h0 = std::max<int>(m->left, bl), h1 = std::min<int>(m->right, rect_right(rv.bbox));
+  // The mask's box may be larger than width/height allow when its edges were negative-sized.
+  v1 = std::min(v1, m->top + m->height);
+  h1 = std::min(h1, m->left + m->width);
+  if (v0 >= v1 || h0 >= h1) return;
+  if (rv.isRect) {
+    for (int v = v0; v < v1; v++) mask_span(m, v, h0, h1, false);
+    return;
+  }
+  size_t span = static_cast<size_t>(rect_bottom(rv.bbox) - bt) * rv.maskRowBytes;
+  bool contiguous = rv.maskAddr + span <= RAM_SIZE;
+  for (int v = v0; v < v1; v++) {
+    uint32_t rowAddr = rv.maskAddr + static_cast<uint32_t>(v - bt) * rv.maskRowBytes;
+    uint8_t* dst = m->data + static_cast<size_t>(v - m->top) * m->rowBytes;
+    if (contiguous) {
+      or_bits(dst, h0 - m->left, g_ram + rowAddr, rv.maskRowBytes, h0 - bl, h1 - h0);
+    } else {  // a mask that wraps past the end of memory: the address of every byte is masked
+      for (int h = h0; h < h1; h++)
+        if ((rb(rowAddr + ((h - bl) >> 3)) >> (7 - ((h - bl) & 7))) & 1)
+          dst[(h - m->left) >> 3] |= static_cast<uint8_t>(0x80 >> ((h - m->left) & 7));
+    }
+  }
+}
+
+static bool row_all_set(const uint8_t* row, int c0, int c1) {
+  int k0 = c0 >> 3, k1 = (c1 - 1) >> 3;
+  for (int k = k0; k <= k1; k++) {
+    uint32_t bits = 0xFF;
+    if (k == k0) bits &= 0xFFu >> (c0 & 7);
+    if (k == k1) bits &= (0xFFu << (7 - ((c1 - 1) & 7))) & 0xFF;
+    if ((row[k] & bits) != bits) return false;
+  }
+  return true;
+}
+
+void from_mask(uint32_t rgn, const RegionMask* m) {
+  if (!rgn) return;
+  if (m->height <= 0 || m->width <= 0 || !m->data) {
+    rgn_set_rect(rgn, 0);
+    return;
+  }
+  // Tight box: rows and columns of the first and last set bits. Bits past the width are never set.
+  int first_row = -1, last_row = -1, first_col = m->width, last_col = -1;
+  for (int r = 0; r < m->height; r++) {
+    const uint8_t* row = m->data + static_cast<size_t>(r) * m->rowBytes;
+    int k0 = 0, k1 = static_cast<int>(m->rowBytes) - 1;
+    while (k0 <= k1 && !row[k0]) k0++;
+    if (k0 > k1) continue;
+    while (!row[k1]) k1--;
+    if (first_row < 0) first_row = r;
+    last_row = r;
+    first_col = std::min(first_col, k0 * 8 + __builtin_clz(row[k0]) - 24);
+    last_col = std::max(last_col, k1 * 8 + 7 - __builtin_ctz(row[k1]));
+  }
+  if (first_row < 0) {
+    rgn_set_rect(rgn, 0);
+    return;
+  }
+  last_col = std::min(last_col, m->width - 1);
+  PackedRect tight = rect_make(m->top + first_row, m->left + first_col, m->top + last_row + 1,
+                               m->left + last_col + 1);
+  bool full = true;
+  for (int r = first_row; r <= last_row && full; r++)
+    full = row_all_set(m->data + static_cast<size_t>(r) * m->rowBytes, first_col, last_col + 1);
+  if (full) {
+    rgn_set_rect(rgn, tight);
+    return;
+  }
+  uint32_t w = static_cast<uint32_t>(last_col + 1 - first_col), hgt = static_cast<uint32_t>(last_row + 1 - first_row);
+  uint32_t rowBytes = (w + 7) >> 3;
+  uint32_t length = hgt * rowBytes;  // at most 65,535 x 8,192: no overflow in 32 bits
+  if (mm_sethandlesize(rgn, length + 10) != 0 || mm_handlesize(rgn) < length + 10 || !block_of(rgn)) {
+    rgn_set_rect(rgn, tight);  // no room for the mask: the region degrades to its bounding rectangle
+    return;
+  }
+  uint32_t b = block_of(rgn);
+  ww(b, std::min<uint32_t>(length + 10, 0x7FFF));
+  rect_put(b + 2, tight);
+  bool contiguous = b + 10 + length <= RAM_SIZE;
+  for (uint32_t r = 0; r < hgt; r++) {
+    const uint8_t* src = m->data + static_cast<size_t>(first_row + r) * m->rowBytes;
+    uint32_t dstAddr = b + 10 + r * rowBytes;
+    if (contiguous) {
+      memset(g_ram + dstAddr, 0, rowBytes);
+      or_bits(g_ram + dstAddr, 0, src, m->rowBytes, first_col, w);
+    } else {
+      for (uint32_t k = 0; k < rowBytes; k++) wb(dstAddr + k, get8(src, m->rowBytes, first_col + k * 8) &
+                                                   ((k == rowBytes - 1 && (w & 7)) ? (0xFFu << (8 - (w & 7))) & 0xFF : 0xFF));
+    }
+  }
+}
+
+// ---- Combining regions ----
+
+static PackedRect box_union(PackedRect a, PackedRect b) {
+  if (rect_empty(a)) return b;
+  if (rect_empty(b)) return a;
+  return rect_make(std::min(rect_top(a), rect_top(b)), std::min(rect_left(a), rect_left(b)),
+                   std::max(rect_bottom(a), rect_bottom(b)), std::max(rect_right(a), rect_right(b)));
+}
+
+void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
+  PackedRect ba = rgn_bbox(a), bb = rgn_bbox(b);
+  PackedRect sect = rect_sect(ba, bb);
+  if (rgn_is_rect(a) && rgn_is_rect(b)) {
+    if (op == 0) return rgn_set_rect(dst, sect);
+    if (op == 1 && rect_empty(bb)) return rgn_set_rect(dst, ba);
+    if (op == 1 && rect_empty(ba)) return rgn_set_rect(dst, bb);
+    if (op == 2 && rect_empty(sect)) return rgn_set_rect(dst, ba);
+  }
+  // A rectangle that covers the other region's whole box decides the result without masks (a window
+  // region combined with a wide-open clip rectangle is the common case).
+  bool a_covers_b = rgn_is_rect(a) && !rect_empty(bb) && rect_sect(ba, bb) == bb;
+  bool b_covers_a = rgn_is_rect(b) && !rect_empty(ba) && rect_sect(ba, bb) == ba;
+  if (op == 0 && a_covers_b) return rgn_copy(b, dst);
+  if (op == 0 && b_covers_a) return rgn_copy(a, dst);
+  if (op == 1 && a_covers_b) return rgn_set_rect(dst, ba);
+  if (op == 1 && b_covers_a) return rgn_set_rect(dst, bb);
+  if (op == 2 && b_covers_a) return rgn_set_rect(dst, 0);
+  // The result's pixels lie in this box, and the normal form makes any such box give the same bytes:
+  // an intersection within both boxes, a difference within the first.
+  PackedRect box = op == 0 ? sect : op == 2 ? (rect_empty(ba) ? 0 : ba) : box_union(ba, bb);
+  if (rect_empty(box)) return rgn_set_rect(dst, 0);
+  RegionMask A, B;
+  int okA = mask_init(&A, box), okB = mask_init(&B, box);
+  if (okA && okB) {  // without both buffers nothing is written: dst keeps its value
+    to_mask(a, &A);
+    to_mask(b, &B);
+    size_t n = mask_len(&A);
+    uint8_t* x = A.data;
+    const uint8_t* y = B.data;
+    switch (op) {
+      case 0: for (size_t i = 0; i < n; i++) x[i] &= y[i]; break;
+      case 1: for (size_t i = 0; i < n; i++) x[i] |= y[i]; break;
+      case 2: for (size_t i = 0; i < n; i++) x[i] &= static_cast<uint8_t>(~y[i]); break;
+      default: for (size_t i = 0; i < n; i++) x[i] ^= y[i]; break;
+    }
+    from_mask(dst, &A);
+  }
+  mask_free(&A);
+  mask_free(&B);
+}
+
+void rgn_copy(uint32_t src, uint32_t dst) {
+  if (!src || !dst || src == dst) return;
+  uint32_t size = mm_handlesize(src);
+  if (mm_handlesize(dst) != size) mm_sethandlesize(dst, size);
+  if (mm_handlesize(dst) != size || !block_of(dst) || !block_of(src)) {
+    // No room for the copy: its bounding rectangle is all that fits.
+    rgn_set_rect(dst, rgn_bbox(src));
+    return;
+  }
+  uint32_t s = block_of(src), d = block_of(dst);
+  if (s + size <= RAM_SIZE && d + size <= RAM_SIZE) memmove(g_ram + d, g_ram + s, size);
+  else for (uint32_t i = 0; i < size; i++) wb(d + i, rb(s + i));
+}
+
+void rgn_offset(uint32_t rgn, int dh, int dv) {
+  uint32_t b = block_of(rgn);
+  if (!b) return;
+  PackedRect r = argrect(b + 2);
+  if (rect_empty(r)) return;
+  rect_put(b + 2, rect_make(rect_top(r) + dv, rect_left(r) + dh, rect_bottom(r) + dv, rect_right(r) + dh));
+}
+
+// One axis of InsetRgn on a mask, as runs of set pixels: a positive amount shrinks each run by d at
+// both ends (a pixel stays when its whole window lies in the run), a negative one grows it by -d
+// within the box. Horizontal runs are rows; vertical ones are handled on the transposed problem below.
+static void inset_rows(const RegionMask* in, RegionMask* out, int d) {
+  for (int r = 0; r < in->height; r++) {
+    const uint8_t* row = in->data + static_cast<size_t>(r) * in->rowBytes;
+    uint8_t* orow = out->data + static_cast<size_t>(r) * out->rowBytes;
+    int c = 0;
+    while (c < in->width) {
+      if (!row[c >> 3] && !(c & 7)) { c += 8; continue; }
+      if (!((row[c >> 3] >> (7 - (c & 7))) & 1)) { c++; continue; }
+      int a = c;
+      while (c < in->width && ((row[c >> 3] >> (7 - (c & 7))) & 1)) c++;
+      int lo = a + d, hi = c - d;
+      row_span(orow, std::max(lo, 0), std::min(hi, in->width), false);
+    }
+  }
+}
+
+static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
+  size_t rbytes = in->rowBytes;
+  int n = in->height;
+  for (int r = 0; r < n; r++) {
+    uint8_t* orow = out->data + static_cast<size_t>(r) * rbytes;
+    int k0 = r - std::abs(d), k1 = r + std::abs(d);
+    if (d > 0) {  // every row of the window must be inside the box and set
+      if (k0 < 0 || k1 >= n) continue;
+      memcpy(orow, in->data + static_cast<size_t>(k0) * rbytes, rbytes);
+      for (int k = k0 + 1; k <= k1; k++) {
+        const uint8_t* row = in->data + static_cast<size_t>(k) * rbytes;
+        for (size_t i = 0; i < rbytes; i++) orow[i] &= row[i];
+      }
+    } else {
+      for (int k = std::max(k0, 0); k <= std::min(k1, n - 1); k++) {
+        const uint8_t* row = in->data + static_cast<size_t>(k) * rbytes;
+        for (size_t i = 0; i < rbytes; i++) orow[i] |= row[i];
+      }
+    }
+  }
+}
+
+void rgn_inset(uint32_t rgn, int dh, int dv) {
+  PackedRect bb = rgn_bbox(rgn);
+  if (rgn_is_rect(rgn)) {
+    PackedRect r = rect_make(rect_top(bb) + dv, rect_left(bb) + dh, rect_bottom(bb) - dv, rect_right(bb) - dh);
+    rgn_set_rect(rgn, r);
+    return;
+  }
+  // Each axis is shrunk or grown by its own amount: horizontally first, then vertically. (A positive
+  // amount on one axis and a negative one on the other shrink the first axis and grow the second.)
+  int gh = std::max(0, -dh), gv = std::max(0, -dv);
+  PackedRect box = rect_make(clamp16(rect_top(bb) - gv), clamp16(rect_left(bb) - gh),
+                             clamp16(rect_bottom(bb) + gv), clamp16(rect_right(bb) + gh));
+  RegionMask in, mid, out;
+  int ok = mask_init(&in, box);
+  ok &= mask_init(&mid, box);
+  ok &= mask_init(&out, box);
+  if (ok) {
+    to_mask(rgn, &in);
+    if (dh) inset_rows(&in, &mid, dh);
+    else memcpy(mid.data, in.data, mask_len(&in));
+    if (dv) inset_columns(&mid, &out, dv);
+    else memcpy(out.data, mid.data, mask_len(&mid));
+    from_mask(rgn, &out);
+  }
+  mask_free(&in);
+  mask_free(&mid);
+  mask_free(&out);
+}
+
+// ---- Ovals and rounded rectangles ----
+
+// The first h in [lo, hi] for which inside(h) holds, given that it is false before that h and true
+// from it on (monotone); hi + 1 when none.
+template <typename Pred>
+static int first_true(int lo, int hi, Pred inside) {
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (inside(mid)) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+void xor_oval(RegionMask* m, PackedRect r) {
+  int top = rect_top(r), left = rect_left(r), bottom = rect_bottom(r), right = rect_right(r);
+  double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+  if (bottom - top <= 0 || rx <= 0 || ry <= 0 || right - left <= 0) return;
+  double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+  // Pixel centres nearer the centre column than w are inside: per row one interval, found by
+  // bisection on the exact test so that it matches the per-pixel rule bit for bit.
+  int mid = static_cast<int>(std::floor(cx - 0.5));  // the pixel whose centre is nearest cx from the left
+  mid = std::clamp(mid, left, right - 1);
+  for (int v = top; v < bottom; v++) {
+    double e = (v + 0.5 - cy) / ry;
+    if (e * e >= 1) continue;
+    double w = rx * std::sqrt(1 - e * e);
+    auto in = [&](int h) { return w > std::fabs(h + 0.5 - cx); };
+    int a = first_true(left, mid, in);
+    if (a > mid) {
+      if (mid + 1 < right && in(mid + 1)) a = mid + 1;
+      else continue;
+    }
+    int b = first_true(std::max(a, mid), right - 1, [&](int h) { return !in(h); });
+    mask_toggle_span(m, v, a, b);
+  }
+}
+
+void xor_round(RegionMask* m, PackedRect r, int ovalWidth, int ovalHeight) {
+  int top = rect_top(r), left = rect_left(r), bottom = rect_bottom(r), right = rect_right(r);
+  int a = std::min(right - left, ovalWidth), b = std::min(bottom - top, ovalHeight);
+  if (a < 2 || b < 2) {
+    if (!rect_empty(r))
+      for (int v = top; v < bottom; v++) mask_toggle_span(m, v, left, right);
+    return;
+  }
+  if (rect_empty(r)) return;
+  double rx = a / 2.0, ry = b / 2.0;
+  int cl = left + (a >> 1), cr = right - (a >> 1), ct = top + (b >> 1), cb = bottom - (b >> 1);
+  for (int v = top; v < bottom; v++) {
+    if (v >= ct && v < cb) {
+      mask_toggle_span(m, v, left, right);
+      continue;
+    }
+    double y = v + 0.5, cy = v < ct ? top + ry : bottom - ry;
+    auto in_corner = [&](int h) {
+      double x = h + 0.5, cx = h < cl ? left + rx : right - rx;
+      double dx = (x - cx) / rx, dy = (y - cy) / ry;
+      return dx * dx + dy * dy < 1;
+    };
+    // The middle columns are inside; each corner's inside part is a run against the middle.
+    int lo = first_true(left, std::min(cl, cr) - 1, in_corner);
+    int hi = first_true(std::max(cr, lo), right - 1, [&](int h) { return !in_corner(h); });
+    // Columns lo .. cl-1 (left corner), cl .. cr-1 (middle), cr .. hi-1 (right corner).
+    mask_toggle_span(m, v, lo, hi);
+  }
+}
+
+void rgn_from_oval(uint32_t rgn, PackedRect r) {
+  RegionMask m;
+  if (mask_init(&m, r)) {
+    xor_oval(&m, r);
+    from_mask(rgn, &m);
+  }
+  mask_free(&m);
+}
+
+void rgn_from_round(uint32_t rgn, PackedRect r, int ovalWidth, int ovalHeight) {
+  RegionMask m;
+  if (mask_init(&m, r)) {
+    xor_round(&m, r, ovalWidth, ovalHeight);
+    from_mask(rgn, &m);
+  }
+  mask_free(&m);
+}

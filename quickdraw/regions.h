@@ -1,0 +1,67 @@
+// Regions: a Macintosh region header (rgnSize, rgnBBox) followed, for anything that is not a plain
+// rectangle, by a one-bit mask of the bounding box, rows of (width + 7) / 8 bytes, most significant
+// bit leftmost. Every writer leaves the region in normal form (tight box, a full box stored as a
+// rectangle, the empty region as rgnSize 10 with a zero box), so equal regions have equal bytes.
+// A nil handle or nil master pointer reads as the empty region and is never written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "quickdraw/rects.h"
+
+// How a region looks to a reader.
+struct RegionView {
+  PackedRect bbox;
+  uint32_t isRect;        // 1 for rgnSize 10, a nil handle or a nil master pointer
+  uint32_t maskAddr;      // emulated address of the mask: the block + 10
+  uint32_t maskRowBytes;  // (bbox right - bbox left + 7) >> 3
+};
+
+// A native scratch mask of a box, on the C heap for the duration of one call. Pixel (h, v) is bit
+// 0x80 >> ((h - left) & 7) of data[(v - top) * rowBytes + (h - left) / 8]. Writers drop pixels
+// outside the box.
+struct RegionMask {
+  int16_t top, left, bottom, right;
+  int32_t width, height;  // 0 when negative
+  uint32_t rowBytes;      // (width + 7) >> 3
+  uint8_t* data;          // height * rowBytes + 1 zeroed bytes; null when the allocation failed
+};
+
+constexpr uint32_t RGN_RECT_SIZE = 10;
+
+uint32_t rgn_new();
+PackedRect rgn_bbox(uint32_t rgn);
+int rgn_is_rect(uint32_t rgn);
+void rgn_set_rect(uint32_t rgn, PackedRect r);
+void rgn_view(RegionView* out, uint32_t rgn);
+int rgn_contains(uint32_t rgn, int h, int v);
+int rgn_empty(uint32_t rgn);
+void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op);  // 0 sect, 1 union, 2 a minus b, 3 xor
+void rgn_copy(uint32_t src, uint32_t dst);
+void rgn_offset(uint32_t rgn, int dh, int dv);
+void rgn_inset(uint32_t rgn, int dh, int dv);
+void rgn_from_oval(uint32_t rgn, PackedRect r);
+void rgn_from_round(uint32_t rgn, PackedRect r, int ovalWidth, int ovalHeight);
+
+// Scratch masks. mask_init returns 0 (and leaves data null) when the buffer cannot be allocated;
+// mask_free accepts such a mask.
+int mask_init(RegionMask* m, PackedRect box);
+void mask_free(RegionMask* m);
+inline void mask_set(RegionMask* m, int h, int v) {
+  int c = h - m->left, r = v - m->top;
+  if (c < 0 || c >= m->width || r < 0 || r >= m->height) return;
+  m->data[static_cast<size_t>(r) * m->rowBytes + (c >> 3)] |= static_cast<uint8_t>(0x80 >> (c & 7));
+}
+inline void mask_toggle(RegionMask* m, int h, int v) {
+  int c = h - m->left, r = v - m->top;
+  if (c < 0 || c >= m->width || r < 0 || r >= m->height) return;
+  m->data[static_cast<size_t>(r) * m->rowBytes + (c >> 3)] ^= static_cast<uint8_t>(0x80 >> (c & 7));
+}
+// Toggles pixels h0 .. h1 - 1 of row v, clipped to the box.
+void mask_toggle_span(RegionMask* m, int v, int h0, int h1);
+
+void to_mask(uint32_t rgn, RegionMask* m);    // sets every region pixel inside the mask's box
+void from_mask(uint32_t rgn, const RegionMask* m);  // rgn := the mask's pixels, in normal form
+void xor_oval(RegionMask* m, PackedRect r);
+void xor_round(RegionMask* m, PackedRect r, int ovalWidth, int ovalHeight);

@@ -1,0 +1,78 @@
+// Shared set-up of the QuickDraw tests: a fresh memory and heap, ports over small off-screen bitmaps,
+// and bitmaps read back as rows of '#' (black) and '.' (white).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "core/memory_manager.h"
+#include "quickdraw/pixel_writer.h"
+#include "quickdraw/regions.h"
+
+inline void qd_reset_memory() {
+  memset(g_ram, 0, RAM_SIZE);
+  wl(0x2AA, 0x100000);
+  mm_init();
+}
+
+// A port drawing into a zeroed bitmap of rowBytes x rows at base, bounds (top, left) sized by it;
+// visRgn = bounds, clipRgn wide open, pen 1 x 1 black patCopy, black on white.
+inline uint32_t make_port(uint32_t base, int rowBytes, int rows, int top = 0, int left = 0) {
+  uint32_t port = mm_newptr(PORT_SIZE, 1);
+  wl(port + PORT_BITS, base);
+  ww(port + PORT_BITS + 4, rowBytes);
+  PackedRect bounds = rect_make(top, left, top + rows, left + rowBytes * 8);
+  rect_put(port + PORT_BITS_BOUNDS, bounds);
+  rect_put(port + PORT_RECT, bounds);
+  uint32_t vis = rgn_new(), clip = rgn_new();
+  rgn_set_rect(vis, bounds);
+  rgn_set_rect(clip, rect_make(-32767, -32767, 32767, 32767));
+  wl(port + PORT_VIS_RGN, vis);
+  wl(port + PORT_CLIP_RGN, clip);
+  ww(port + PORT_PN_SIZE, 1);
+  ww(port + PORT_PN_SIZE + 2, 1);
+  ww(port + PORT_PN_MODE, MODE_PAT_COPY);
+  for (int i = 0; i < 8; i++) wb(port + PORT_PN_PAT + i, 0xFF);
+  wl(port + PORT_FG_COLOR, 33);
+  wl(port + PORT_BK_COLOR, WHITE_COLOR);
+  return port;
+}
+
+// Rows top .. bottom - 1, columns left .. right - 1 of a port's bitmap.
+inline std::vector<std::string> bitmap_rows(uint32_t port, int top, int left, int bottom, int right) {
+  uint32_t base = rl(port + PORT_BITS) & ADDR_MASK, rowBytes = rw(port + PORT_BITS + 4) & 0x3FFF;
+  PackedRect b = argrect(port + PORT_BITS_BOUNDS);
+  std::vector<std::string> out;
+  for (int v = top; v < bottom; v++) {
+    std::string s;
+    for (int h = left; h < right; h++) {
+      uint32_t x = h - rect_left(b);
+      s += (rb(base + (v - rect_top(b)) * rowBytes + x / 8) >> (7 - (x & 7))) & 1 ? '#' : '.';
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+// A region's pixels as rows over its bounding box.
+inline std::vector<std::string> region_rows(uint32_t rgn) {
+  PackedRect b = rgn_bbox(rgn);
+  std::vector<std::string> out;
+  for (int v = rect_top(b); v < rect_bottom(b); v++) {
+    std::string s;
+    for (int h = rect_left(b); h < rect_right(b); h++) s += rgn_contains(rgn, h, v) ? '#' : '.';
+    out.push_back(s);
+  }
+  return out;
+}
+
+inline std::vector<uint8_t> region_bytes(uint32_t rgn) {
+  uint32_t p = rl(rgn) & ADDR_MASK, n = mm_handlesize(rgn);
+  return std::vector<uint8_t>(g_ram + p, g_ram + p + n);
+}
+
+using Rows = std::vector<std::string>;

@@ -1,0 +1,92 @@
+// Region recording: frames and lines recorded between begin and end, rasterised by exclusive or and
+// an even-odd scan-line fill.
+#include "qd_fixture.h"
+#include "quickdraw/region_recording.h"
+#include "quickdraw/shapes.h"
+
+namespace {
+
+class Recording : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qd_reset_memory();
+    port = make_port(0x200000, 4, 16);
+    rgn = rgn_new();
+  }
+  void lines(std::initializer_list<std::pair<int, int>> pts) {
+    auto it = pts.begin();
+    auto prev = *it;
+    for (++it; it != pts.end(); ++it) {
+      qd_line(port, prev.first, prev.second, it->first, it->second);
+      prev = *it;
+    }
+  }
+  uint32_t port = 0, rgn = 0;
+};
+
+std::vector<uint8_t> bytes(std::initializer_list<int> b) { return std::vector<uint8_t>(b.begin(), b.end()); }
+
+TEST_F(Recording, NothingRecordedIsTheEmptyRegion) {
+  rgn_set_rect(rgn, rect_make(1, 1, 5, 5));
+  rgn_record_begin();
+  rgn_record_end(rgn);
+  EXPECT_EQ(region_bytes(rgn), bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Recording, ClosedOutlinesOfLinesFillTheirInside) {
+  rgn_record_begin();
+  lines({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
+  rgn_record_end(rgn);
+  EXPECT_EQ(region_bytes(rgn), bytes({0, 10, 0, 0, 0, 0, 0, 4, 0, 4}));
+
+  rgn_record_begin();
+  lines({{0, 0}, {8, 0}, {0, 8}, {0, 0}});
+  rgn_record_end(rgn);
+  EXPECT_EQ(region_bytes(rgn), bytes({0, 17, 0, 0, 0, 0, 0, 7, 0, 7, 0xFE, 0xFC, 0xF8, 0xF0, 0xE0, 0xC0, 0x80}));
+
+  rgn_record_begin();
+  lines({{0, 0}, {5, 9}});  // an open outline: one crossing per row
+  rgn_record_end(rgn);
+  EXPECT_TRUE(rgn_empty(rgn));
+}
+
+TEST_F(Recording, FramedShapesCombineByExclusiveOr) {
+  rgn_record_begin();
+  qd_frame_rect(port, rect_make(0, 0, 8, 8));
+  qd_frame_rect(port, rect_make(2, 2, 6, 6));
+  rgn_record_end(rgn);
+  EXPECT_EQ(region_bytes(rgn), bytes({0, 18, 0, 0, 0, 0, 0, 8, 0, 8, 0xFF, 0xFF, 0xC3, 0xC3, 0xC3, 0xC3, 0xFF, 0xFF}));
+
+  rgn_record_begin();
+  qd_frame_rect(port, rect_make(0, 0, 10, 10));
+  qd_frame_rect(port, rect_make(5, 5, 15, 15));
+  rgn_record_end(rgn);
+  EXPECT_EQ(rw(rl(rgn) & ADDR_MASK), 40u);
+  EXPECT_EQ(rgn_bbox(rgn), rect_make(0, 0, 15, 15));
+  EXPECT_FALSE(rgn_contains(rgn, 7, 7));
+  EXPECT_TRUE(rgn_contains(rgn, 12, 12));
+
+  rgn_record_begin();
+  qd_oval(port, rect_make(0, 0, 4, 4), 0, nullptr, 0);
+  rgn_record_end(rgn);
+  EXPECT_EQ(region_bytes(rgn), bytes({0, 14, 0, 0, 0, 0, 0, 4, 0, 4, 0x60, 0xF0, 0xF0, 0x60}));
+  // Nothing was drawn meanwhile.
+  EXPECT_EQ(bitmap_rows(port, 0, 0, 16, 32), Rows(16, std::string(32, '.')));
+}
+
+TEST_F(Recording, ManyItemsGrowTheArrayAndCrossingsStopAt510) {
+  // 300 equal rectangles cancel out in pairs; the 301st, one column wider, is all that stays.
+  rgn_record_begin();
+  for (int i = 0; i < 301; i++) qd_frame_rect(port, rect_make(0, 0, 3, 3 + (i == 300)));
+  rgn_record_end(rgn);
+  EXPECT_EQ(region_bytes(rgn), bytes({0, 10, 0, 0, 0, 0, 0, 3, 0, 4}));
+  // 600 vertical lines at h = 0 .. 599 cross row 0; only the first 510 count: pairs fill 255 runs.
+  rgn_record_begin();
+  for (int h = 0; h < 600; h++) qd_line(port, h, 0, h, 1);
+  rgn_record_end(rgn);
+  EXPECT_EQ(rgn_bbox(rgn), rect_make(0, 0, 1, 509));
+  EXPECT_TRUE(rgn_contains(rgn, 508, 0));
+  EXPECT_FALSE(rgn_contains(rgn, 509, 0));
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// Regions: the byte fixtures of the format, and every operation against a naive pixel-set model over
+// seeded random regions, checking the normal form as well as the pixels.
+#include <random>
+#include <set>
+
+#include "qd_fixture.h"
+
+namespace {
+
+class Regions : public ::testing::Test {
+ protected:
+  void SetUp() override { qd_reset_memory(); }
+  uint32_t rect_rgn(int t, int l, int b, int r) {
+    uint32_t h = rgn_new();
+    rgn_set_rect(h, rect_make(t, l, b, r));
+    return h;
+  }
+};
+
+std::vector<uint8_t> bytes(std::initializer_list<int> b) { return std::vector<uint8_t>(b.begin(), b.end()); }
+
+TEST_F(Regions, NewAndRectangularRegions) {
+  uint32_t r = rgn_new();
+  EXPECT_EQ(region_bytes(r), bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(rgn_empty(r));
+  rgn_set_rect(r, rect_make(5, 5, 5, 20));
+  EXPECT_EQ(region_bytes(r), bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0}));
+  rgn_set_rect(r, rect_make(1, 2, 3, 4));
+  EXPECT_EQ(region_bytes(r), bytes({0, 10, 0, 1, 0, 2, 0, 3, 0, 4}));
+  EXPECT_TRUE(rgn_contains(r, 2, 1));
+  EXPECT_FALSE(rgn_contains(r, 4, 1));  // the box is half-open
+  EXPECT_FALSE(rgn_contains(r, 2, 3));
+  // Nil handles read as empty and are never written.
+  EXPECT_TRUE(rgn_empty(0));
+  EXPECT_TRUE(rgn_is_rect(0));
+  rgn_set_rect(0, rect_make(0, 0, 5, 5));
+  rgn_op(0, r, r, 1);
+}
+
+TEST_F(Regions, OvalsAndRoundedRectanglesInMaskForm) {
+  uint32_t r = rgn_new();
+  rgn_from_oval(r, rect_make(0, 0, 4, 4));
+  EXPECT_EQ(region_bytes(r), bytes({0, 14, 0, 0, 0, 0, 0, 4, 0, 4, 0x60, 0xF0, 0xF0, 0x60}));
+  rgn_from_oval(r, rect_make(0, 0, 1, 10));
+  EXPECT_EQ(region_bytes(r), bytes({0, 10, 0, 0, 0, 0, 0, 1, 0, 10}));
+  rgn_from_round(r, rect_make(0, 0, 6, 8), 4, 4);
+  EXPECT_EQ(region_bytes(r), bytes({0, 16, 0, 0, 0, 0, 0, 6, 0, 8, 0x7E, 0xFF, 0xFF, 0xFF, 0xFF, 0x7E}));
+  rgn_from_round(r, rect_make(0, 0, 6, 8), 1, 4);
+  EXPECT_EQ(region_bytes(r), bytes({0, 10, 0, 0, 0, 0, 0, 6, 0, 8}));
+}
+
+TEST_F(Regions, CombiningRectangles) {
+  uint32_t a = rect_rgn(0, 0, 10, 10), d = rgn_new();
+  rgn_op(d, a, rect_rgn(0, 10, 10, 20), 1);
+  EXPECT_EQ(region_bytes(d), bytes({0, 10, 0, 0, 0, 0, 0, 10, 0, 20}));
+  rgn_op(d, a, rect_rgn(5, 5, 15, 15), 1);
+  EXPECT_EQ(rw(rl(d) & ADDR_MASK), 40u);
+  EXPECT_EQ(rgn_bbox(d), rect_make(0, 0, 15, 15));
+  rgn_op(d, a, rect_rgn(0, 0, 10, 5), 2);
+  EXPECT_EQ(region_bytes(d), bytes({0, 10, 0, 0, 0, 5, 0, 10, 0, 10}));
+  rgn_op(d, a, rect_rgn(20, 20, 30, 30), 2);
+  EXPECT_EQ(rgn_bbox(d), rect_make(0, 0, 10, 10));
+  rgn_op(d, d, d, 3);
+  EXPECT_EQ(region_bytes(d), bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Regions, LargeMasksAndTheirSizes) {
+  uint32_t d = rgn_new(), a = rgn_new();
+  RegionMask m;
+  ASSERT_TRUE(mask_init(&m, rect_make(0, 0, 600, 600)));
+  xor_oval(&m, rect_make(0, 0, 600, 600));
+  from_mask(a, &m);
+  mask_free(&m);
+  EXPECT_EQ(rw(rl(a) & ADDR_MASK), 0x7FFFu);
+  EXPECT_EQ(mm_handlesize(a), 45010u);
+  // The mask length comes from the box, not from rgnSize: copying and combining keep every row.
+  rgn_copy(a, d);
+  EXPECT_EQ(region_bytes(d), region_bytes(a));
+  rgn_op(d, d, rect_rgn(-32767, -32767, 32767, 32767), 0);
+  EXPECT_EQ(region_bytes(d), region_bytes(a));
+
+  // A mask bigger than the heap cannot be stored: the result degrades to its bounding rectangle.
+  rgn_op(d, rect_rgn(0, 0, 10000, 10000), rect_rgn(5000, 5000, 15000, 15000), 3);
+  EXPECT_EQ(region_bytes(d), bytes({0, 10, 0, 0, 0, 0, 0x3A, 0x98, 0x3A, 0x98}));
+}
+
+TEST_F(Regions, FromMaskTightensTheBox) {
+  uint32_t r = rgn_new();
+  RegionMask m;
+  ASSERT_TRUE(mask_init(&m, rect_make(100, 200, 110, 210)));
+  mask_set(&m, 203, 104);
+  from_mask(r, &m);
+  mask_free(&m);
+  EXPECT_EQ(region_bytes(r), bytes({0, 10, 0, 104, 0, 203, 0, 105, 0, 204}));
+}
+
+TEST_F(Regions, OffsetAndInsetOfEmptyAndRectangularRegions) {
+  uint32_t r = rgn_new();
+  rgn_offset(r, 5, 5);
+  EXPECT_EQ(rgn_bbox(r), 0u);
+  rgn_inset(r, -2, -2);
+  EXPECT_EQ(rgn_bbox(r), rect_make(-2, -2, 2, 2));
+  rgn_inset(r, 2, 0);
+  EXPECT_EQ(region_bytes(r), bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Regions, InsetWithMixedSignsShrinksOneAxisAndGrowsTheOther) {
+  // A plus sign 5 x 5 with arms one pixel thick. By (1, -1) the horizontal pass leaves the middle of
+  // the crossbar (columns 1-3) and the vertical pass grows it by a row above and below; by (-1, 1)
+  // the arms widen to three columns and the vertical pass keeps rows 1-3. Either way a 3 x 3 square,
+  // where growing both axes would give a box of 7 rows or 7 columns.
+  uint32_t plus = rect_rgn(0, 2, 5, 3), d = rgn_new();
+  rgn_op(plus, plus, rect_rgn(2, 0, 3, 5), 1);
+  for (auto [dh, dv] : {std::pair{1, -1}, std::pair{-1, 1}}) {
+    rgn_copy(plus, d);
+    rgn_inset(d, dh, dv);
+    EXPECT_EQ(region_bytes(d), bytes({0, 10, 0, 1, 0, 1, 0, 4, 0, 4})) << dh << "," << dv;
+  }
+  // A notched bar by (1, -1): rows lose a column at each end, then every row spreads to its neighbours.
+  uint32_t bar = rect_rgn(0, 0, 2, 8);
+  rgn_op(bar, bar, rect_rgn(2, 0, 3, 3), 1);
+  rgn_inset(bar, 1, -1);
+  EXPECT_EQ(rgn_bbox(bar), rect_make(-1, 1, 4, 7));
+  EXPECT_EQ(region_rows(bar), (Rows{"######", "######", "######", "######", "#....."}));
+}
+
+// ---- Against a naive pixel-set model ----
+
+using Pixels = std::set<std::pair<int, int>>;  // (v, h)
+
+Pixels pixels_of(uint32_t rgn) {
+  Pixels p;
+  PackedRect b = rgn_bbox(rgn);
+  for (int v = rect_top(b); v < rect_bottom(b); v++)
+    for (int h = rect_left(b); h < rect_right(b); h++)
+      if (rgn_contains(rgn, h, v)) p.insert({v, h});
+  return p;
+}
+
+// The normal form from the pixels alone: tight box, rectangle when full, mask otherwise.
+std::vector<uint8_t> normal_form(const Pixels& p) {
+  if (p.empty()) return bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0});
+  int t = 1 << 20, l = 1 << 20, b = -(1 << 20), r = -(1 << 20);
+  for (auto [v, h] : p) {
+    t = std::min(t, v);
+    b = std::max(b, v + 1);
+    l = std::min(l, h);
+    r = std::max(r, h + 1);
+  }
+  int rb = (r - l + 7) / 8;
+  bool full = static_cast<long>(p.size()) == static_cast<long>(b - t) * (r - l);
+  size_t len = full ? 0 : static_cast<size_t>(rb) * (b - t);
+  std::vector<uint8_t> out(10 + len);
+  out[0] = static_cast<uint8_t>((10 + len) >> 8);
+  out[1] = static_cast<uint8_t>(10 + len);
+  int edges[4] = {t, l, b, r};
+  for (int i = 0; i < 4; i++) {
+    out[2 + 2 * i] = static_cast<uint8_t>(edges[i] >> 8);
+    out[3 + 2 * i] = static_cast<uint8_t>(edges[i]);
+  }
+  if (!full)
+    for (auto [v, h] : p) out[10 + (v - t) * rb + (h - l) / 8] |= static_cast<uint8_t>(0x80 >> ((h - l) & 7));
+  return out;
+}
+
+struct Model {
+  std::mt19937 rng{2024};
+  // A random region and its pixels: empty, a rectangle, or toggled rectangles and ovals.
+  std::pair<uint32_t, Pixels> make() {
+    uint32_t h = rgn_new();
+    int kind = static_cast<int>(rng() % 5);
+    if (kind == 0) return {h, {}};
+    RegionMask m;
+    mask_init(&m, rect_make(-20, -20, 40, 60));
+    int n = kind == 1 ? 1 : 1 + static_cast<int>(rng() % 5);
+    for (int i = 0; i < n; i++) {
+      int t = static_cast<int>(rng() % 50) - 20, l = static_cast<int>(rng() % 70) - 20;
+      PackedRect r = rect_make(t, l, t + 1 + static_cast<int>(rng() % 20), l + 1 + static_cast<int>(rng() % 30));
+      if (kind > 1 && rng() % 2) xor_oval(&m, r);
+      else
+        for (int v = rect_top(r); v < rect_bottom(r); v++) mask_toggle_span(&m, v, rect_left(r), rect_right(r));
+    }
+    from_mask(h, &m);
+    mask_free(&m);
+    return {h, pixels_of(h)};
+  }
+};
+
+TEST_F(Regions, OperationsMatchThePixelSetModel) {
+  Model model;
+  for (int iter = 0; iter < 500; iter++) {
+    auto [a, pa] = model.make();
+    auto [b, pb] = model.make();
+    int op = static_cast<int>(model.rng() % 4);
+    Pixels want;
+    for (int v = -25; v < 45; v++)
+      for (int h = -25; h < 65; h++) {
+        bool x = pa.count({v, h}), y = pb.count({v, h});
+        bool in = op == 0 ? (x && y) : op == 1 ? (x || y) : op == 2 ? (x && !y) : (x != y);
+        if (in) want.insert({v, h});
+      }
+    // The destination separate, equal to the first source, and equal to the second.
+    uint32_t d = rgn_new();
+    rgn_op(d, a, b, op);
+    ASSERT_EQ(region_bytes(d), normal_form(want)) << "iteration " << iter << " op " << op;
+    uint32_t a2 = rgn_new(), b2 = rgn_new();
+    rgn_copy(a, a2);
+    rgn_copy(b, b2);
+    rgn_op(a2, a2, b, op);
+    rgn_op(b2, a, b2, op);
+    ASSERT_EQ(region_bytes(a2), region_bytes(d));
+    ASSERT_EQ(region_bytes(b2), region_bytes(d));
+    for (uint32_t h : {a, b, d, a2, b2}) mm_disposhandle(h);
+  }
+}
+
+TEST_F(Regions, InsetAndOffsetMatchThePixelSetModel) {
+  Model model;
+  for (int iter = 0; iter < 400; iter++) {
+    auto [r, p] = model.make();
+    int dh = static_cast<int>(model.rng() % 7) - 3, dv = static_cast<int>(model.rng() % 7) - 3;
+    bool rect = rgn_is_rect(r);
+    PackedRect box = rgn_bbox(r);
+    // Each axis by its own amount, horizontally first: a run shrinks (or grows) by |d| at both ends.
+    auto axis = [](const Pixels& in, int d, bool horizontal) {
+      Pixels out;
+      for (int v = -40; v < 60; v++)
+        for (int h = -40; h < 80; h++) {
+          bool all = true, any = false;
+          for (int k = -std::abs(d); k <= std::abs(d); k++) {
+            bool x = horizontal ? in.count({v, h + k}) : in.count({v + k, h});
+            all &= x;
+            any |= x;
+          }
+          if (d >= 0 ? all : any) out.insert({v, h});
+        }
+      return out;
+    };
+    Pixels want;
+    if (rect) {
+      for (int v = rect_top(box) + dv; v < rect_bottom(box) - dv; v++)
+        for (int h = rect_left(box) + dh; h < rect_right(box) - dh; h++) want.insert({v, h});
+    } else {
+      want = axis(axis(p, dh, true), dv, false);
+    }
+    rgn_inset(r, dh, dv);
+    ASSERT_EQ(region_bytes(r), normal_form(want)) << "iteration " << iter << " inset " << dh << "," << dv;
+    Pixels moved;
+    for (auto [v, h] : want) moved.insert({v + 7, h - 3});
+    rgn_offset(r, -3, 7);
+    ASSERT_EQ(region_bytes(r), normal_form(moved));
+    mm_disposhandle(r);
+  }
+}
+
+}  // namespace
