@@ -3,24 +3,19 @@
 #include <cstdint>
 
 #include "core/builtin_traps.h"
+#include "core/memory.h"
 #include "core/trap_dispatch.h"
-#include "quickdraw/qd_services.h"
+#include "toolbox/event_queue.h"
 
-// QuickDraw text, CopyBits and icons; pictures. The flags tell the trap table that these are stand-ins,
-// so their trap words stay unserved; whoever lands the real functions defines the flag as 1 instead.
-extern const int qd_text_bits_built = 0;
-extern const int qd_pictures_built = 0;
-int qd_text_width(uint32_t, const uint8_t*, int) { return 0; }
-void qd_font_info(uint32_t, int*, int*, int*, int*) {}
-void qd_draw_text(uint32_t, const uint8_t*, int) {}
-void qd_copybits(uint32_t, uint32_t, PackedRect, PackedRect, int, uint32_t) {}
-void qd_plot_icon(uint32_t, PackedRect, uint32_t) {}
-void qd_draw_picture(uint32_t, uint32_t, PackedRect) {}
-
-// Built-in OS and utility traps
-int misc_os_trap(uint32_t) { return 0; }
-int misc_reg_trap(uint32_t) { return 0; }
-int misc_trap(uint32_t, TrapCall*) { return 0; }
+// Event Manager: an empty queue that drops what is posted.
+void evt_post(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+int evt_get(uint32_t, uint32_t event_record, int) {
+  for (uint32_t i = 0; i < 16; i++) wb(event_record + i, 0);
+  wl(event_record + 6, rl(0x16A));  // when = Ticks
+  wb(event_record + 15, 0x80);      // btnState: the button is up
+  return 0;
+}
+int evt_flush(uint32_t, uint32_t) { return 0; }
 
 // The trap chain: each manager passes every word on until it is built.
 void wm_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }

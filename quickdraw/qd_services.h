@@ -20,8 +20,3 @@ void qd_copybits(uint32_t srcBits, uint32_t dstBits, PackedRect srcRect, PackedR
 void qd_plot_icon(uint32_t port, PackedRect r, uint32_t data);
 // Plays a version 1 picture into the port, scaled from its frame to dstRect.
 void qd_draw_picture(uint32_t port, uint32_t picHandle, PackedRect dstRect);
-
-// 1 once the functions above are linked in (text with CopyBits and icons; pictures), 0 while stand-ins
-// hold their place: until then the trap table passes their trap words down the chain unserved.
-extern const int qd_text_bits_built;
-extern const int qd_pictures_built;

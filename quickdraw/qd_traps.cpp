@@ -485,62 +485,52 @@ void qd_trap(uint32_t trap, TrapCall* tc) {
     case 0xAA0F: tc->pop = 8; return;
     case 0xAA03: wl(A, 0); return;               // NewPixMap: NIL
     case 0xAA0C: wl(A + 2, 0); tc->pop = 2; return;  // GetPixPat: NIL
-    default: break;
-  }
-
-  // Text, CopyBits and icons, served once that code is linked in.
-  if (qd_text_bits_built) {
-    switch (trap) {
-      case 0xA883: {  // DrawChar
-        uint8_t ch = static_cast<uint8_t>(rw(A));
-        qd_draw_text(port, &ch, 1);
-        tc->pop = 2;
-        return;
-      }
-      case 0xA884: qd_draw_text(port, host_bytes(rl(A) + 1), static_cast<int>(rb(rl(A)))); tc->pop = 4; return;
-      case 0xA885: qd_draw_text(port, host_bytes(rl(A + 4) + sw(A + 2)), sw(A)); tc->pop = 8; return;
-      case 0xA886:
-        ww(A + 8, static_cast<uint32_t>(qd_text_width(port, host_bytes(rl(A + 4) + sw(A + 2)), sw(A))));
-        tc->pop = 8;
-        return;
-      case 0xA88C:
-        ww(A + 4, static_cast<uint32_t>(qd_text_width(port, host_bytes(rl(A) + 1), static_cast<int>(rb(rl(A))))));
-        tc->pop = 4;
-        return;
-      case 0xA88D: {
-        uint8_t ch = static_cast<uint8_t>(rw(A));
-        ww(A + 2, static_cast<uint32_t>(qd_text_width(port, &ch, 1)));
-        tc->pop = 2;
-        return;
-      }
-      case 0xA88B: {  // GetFontInfo
-        int asc = 0, desc = 0, wid = 0, lead = 0;
-        qd_font_info(port, &asc, &desc, &wid, &lead);
-        uint32_t info = rl(A);
-        ww(info, static_cast<uint32_t>(asc));
-        ww(info + 2, static_cast<uint32_t>(desc));
-        ww(info + 4, static_cast<uint32_t>(wid));
-        ww(info + 6, static_cast<uint32_t>(lead));
-        tc->pop = 4;
-        return;
-      }
-      case 0xA8EC:
-        qd_copybits(rl(A + 18), rl(A + 14), rect_arg(A + 10), rect_arg(A + 6), sw(A + 4), rl(A));
-        tc->pop = 22;
-        return;
-      case 0xA94B: {  // PlotIcon
-        uint32_t h = rl(A);
-        if (h && (rl(h) & ADDR_MASK)) qd_plot_icon(port, rect_arg(A + 4), rl(h) & ADDR_MASK);
-        tc->pop = 8;
-        return;
-      }
-      default: break;
+    // Text, CopyBits, icons and pictures
+    case 0xA883: {  // DrawChar
+      uint8_t ch = static_cast<uint8_t>(rw(A));
+      qd_draw_text(port, &ch, 1);
+      tc->pop = 2;
+      return;
     }
-  }
-  if (qd_pictures_built && trap == 0xA8F6) {  // DrawPicture
-    qd_draw_picture(port, rl(A + 4), rect_arg(A));
-    tc->pop = 8;
-    return;
+    case 0xA884: qd_draw_text(port, host_bytes(rl(A) + 1), static_cast<int>(rb(rl(A)))); tc->pop = 4; return;
+    case 0xA885: qd_draw_text(port, host_bytes(rl(A + 4) + sw(A + 2)), sw(A)); tc->pop = 8; return;
+    case 0xA886:
+      ww(A + 8, static_cast<uint32_t>(qd_text_width(port, host_bytes(rl(A + 4) + sw(A + 2)), sw(A))));
+      tc->pop = 8;
+      return;
+    case 0xA88C:
+      ww(A + 4, static_cast<uint32_t>(qd_text_width(port, host_bytes(rl(A) + 1), static_cast<int>(rb(rl(A))))));
+      tc->pop = 4;
+      return;
+    case 0xA88D: {
+      uint8_t ch = static_cast<uint8_t>(rw(A));
+      ww(A + 2, static_cast<uint32_t>(qd_text_width(port, &ch, 1)));
+      tc->pop = 2;
+      return;
+    }
+    case 0xA88B: {  // GetFontInfo
+      int asc = 0, desc = 0, wid = 0, lead = 0;
+      qd_font_info(port, &asc, &desc, &wid, &lead);
+      uint32_t info = rl(A);
+      ww(info, static_cast<uint32_t>(asc));
+      ww(info + 2, static_cast<uint32_t>(desc));
+      ww(info + 4, static_cast<uint32_t>(wid));
+      ww(info + 6, static_cast<uint32_t>(lead));
+      tc->pop = 4;
+      return;
+    }
+    case 0xA8EC:
+      qd_copybits(rl(A + 18), rl(A + 14), rect_arg(A + 10), rect_arg(A + 6), sw(A + 4), rl(A));
+      tc->pop = 22;
+      return;
+    case 0xA94B: {  // PlotIcon
+      uint32_t h = rl(A);
+      if (h && (rl(h) & ADDR_MASK)) qd_plot_icon(port, rect_arg(A + 4), rl(h) & ADDR_MASK);
+      tc->pop = 8;
+      return;
+    }
+    case 0xA8F6: qd_draw_picture(port, rl(A + 4), rect_arg(A)); tc->pop = 8; return;
+    default: break;
   }
   tc->handled = 0;
 }

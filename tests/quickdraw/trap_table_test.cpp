@@ -5,7 +5,6 @@
 #include "core/trap_dispatch.h"
 #include "qd_fixture.h"
 #include "quickdraw/qd_globals.h"
-#include "quickdraw/qd_services.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ uint32_t push_args(const World& w, const std::string& letters) {
   return size;
 }
 
-enum Served { ALWAYS, TEXT_BITS, PICTURES, NEVER };
+enum Served { ALWAYS, NEVER };
 
 struct Row {
   uint32_t word;
@@ -121,16 +120,16 @@ const Row TABLE[] = {
     {0xA8E4, "SectRgn", "GgD", 12, 0}, {0xA8E5, "UnionRgn", "GgD", 12, 0}, {0xA8E6, "DiffRgn", "GgD", 12, 0},
     {0xA8E7, "XorRgn", "GgD", 12, 0}, {0xA8E8, "PtInRgn", "TG", 8, 2}, {0xA8E9, "RectInRgn", "RG", 8, 2},
     // Text and fonts
-    {0xA883, "DrawChar", "c", 2, 0, TEXT_BITS}, {0xA884, "DrawString", "S", 4, 0, TEXT_BITS},
-    {0xA885, "DrawText", "SWw", 8, 0, TEXT_BITS}, {0xA886, "TextWidth", "SWw", 8, 2, TEXT_BITS},
-    {0xA88C, "StringWidth", "S", 4, 2, TEXT_BITS}, {0xA88D, "CharWidth", "c", 2, 2, TEXT_BITS},
-    {0xA88B, "GetFontInfo", "V", 4, 0, TEXT_BITS}, {0xA887, "TextFont", "W", 2, 0}, {0xA888, "TextFace", "W", 2, 0},
+    {0xA883, "DrawChar", "c", 2, 0}, {0xA884, "DrawString", "S", 4, 0},
+    {0xA885, "DrawText", "SWw", 8, 0}, {0xA886, "TextWidth", "SWw", 8, 2},
+    {0xA88C, "StringWidth", "S", 4, 2}, {0xA88D, "CharWidth", "c", 2, 2},
+    {0xA88B, "GetFontInfo", "V", 4, 0}, {0xA887, "TextFont", "W", 2, 0}, {0xA888, "TextFace", "W", 2, 0},
     {0xA889, "TextMode", "W", 2, 0}, {0xA88A, "TextSize", "W", 2, 0}, {0xA88E, "SpaceExtra", "K", 4, 0},
     {0xA8FE, "InitFonts", "", 0, 0}, {0xA8FF, "GetFontName", "WV", 6, 0}, {0xA900, "GetFNum", "SV", 8, 0},
     {0xA901, "FMSwapFont", "V", 4, 4}, {0xA902, "RealFont", "Ww", 4, 2}, {0xA903, "SetFontLock", "W", 2, 0},
     // Bits, pictures, icons, pixels and numbers
-    {0xA8EC, "CopyBits", "BBRrWN", 22, 0, TEXT_BITS}, {0xA8EF, "ScrollRect", "RWwD", 12, 0},
-    {0xA94B, "PlotIcon", "RN", 8, 0, TEXT_BITS}, {0xA8F6, "DrawPicture", "NR", 8, 0, PICTURES},
+    {0xA8EC, "CopyBits", "BBRrWN", 22, 0}, {0xA8EF, "ScrollRect", "RWwD", 12, 0},
+    {0xA94B, "PlotIcon", "RN", 8, 0}, {0xA8F6, "DrawPicture", "NR", 8, 0},
     {0xA8F5, "KillPicture", "N", 4, 0}, {0xA865, "GetPixel", "Ww", 4, 2}, {0xA861, "Random", "", 0, 2},
     {0xA866, "StuffHex", "VS", 8, 0},
     // Answered without effect, or with NIL
@@ -142,9 +141,7 @@ const Row TABLE[] = {
     {0xA8C3, "PtToAngle", "RTV", 0, 0, NEVER}, {0xA8C5, "(none)", "", 0, 0, NEVER},
 };
 
-bool is_served(Served s) {
-  return s == ALWAYS || (s == TEXT_BITS && qd_text_bits_built) || (s == PICTURES && qd_pictures_built);
-}
+bool is_served(Served s) { return s == ALWAYS; }
 
 TEST(TrapTable, EveryWordPopsItsArgumentsAndWritesOnlyItsResult) {
   for (const Row& row : TABLE) {
