@@ -4,6 +4,7 @@
 
 #include "core/builtin_traps.h"
 #include "core/trap_dispatch.h"
+#include "os/sound_driver.h"
 
 // Built-in OS and utility traps
 int misc_os_trap(uint32_t) { return 0; }
@@ -18,3 +19,7 @@ void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+
+// Sound (the .Sound driver behind the File Manager)
+void snd_driver_write(uint32_t) {}
+void snd_stop() {}
