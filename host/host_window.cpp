@@ -134,7 +134,17 @@ void host_set_icon(const uint8_t* icl8, const uint8_t* icn) {
   SDL_FreeSurface(s);
 }
 
+// With the dummy or offscreen video driver the program runs headless by request; SDL would still
+// open a box on whatever X display it finds and block there, so the box is left out (the caller
+// has already written the text to standard error).
+static bool headless_video() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) driver = getenv("SDL_VIDEODRIVER");
+  return driver && (strcmp(driver, "dummy") == 0 || strcmp(driver, "offscreen") == 0);
+}
+
 void host_message(const char* title, const char* text) {
+  if (headless_video()) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, g_win);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/platform_files.h"
+#include "tests/host/temp_dir.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ class PlatFiles : public ::testing::Test {
     dir = tmpl;
   }
   void TearDown() override {
-    // Permissions may have been taken away by a test; give them back before removing.
-    std::string cmd = "chmod -R u+rwx '" + dir + "' 2>/dev/null; rm -rf '" + dir + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    EXPECT_EQ(remove_tree(dir), 0);
   }
   std::string path(const std::string& name) const { return dir + "/" + name; }
   void write(const std::string& name, const std::string& bytes) const {
@@ -174,7 +173,10 @@ TEST_F(PlatFiles, FailedCopyNeverDamagesTheDestination) {
   EXPECT_EQ(read("dst"), "precious");
   // Destination folder missing.
   EXPECT_EQ(plat_copy(path("src").c_str(), path("nofolder/dst").c_str()), -1);
-  EXPECT_EQ(entries(), 3);  // src, dst, alias: no temporary left behind
+  // A folder in the destination's place stays.
+  EXPECT_EQ(plat_copy(path("src").c_str(), path("folder").c_str()), -1);
+  EXPECT_EQ(plat_is_dir(path("folder").c_str()), 1);
+  EXPECT_EQ(entries(), 3);  // src, dst, alias (and the folder): no temporary left behind
 }
 
 TEST_F(PlatFiles, CopyFailsWhenWritesFail) {

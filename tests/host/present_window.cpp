@@ -2,7 +2,8 @@
 // input, so a test can take screenshots of the window. Standard output says "ready W H" once the
 // image is shown and "resized W H" after "resize W H", W and H being the window's drawable size;
 // "cursor V H" sets an arrow-like Cursor with that hot spot and answers whether the host cursor
-// changed; "quit" ends.
+// changed; "quit" ends. Run as "present_window message" it shows the fatal message box as a start-up
+// failure would, before any window, and says "message returned" once host_message returns.
 #include <poll.h>
 #include <unistd.h>
 
@@ -31,7 +32,13 @@ static void report(const char* what) {
   fflush(stdout);
 }
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && strcmp(argv[1], "message") == 0) {
+    host_message("Veldramo", "test message");
+    printf("message returned\n");
+    fflush(stdout);
+    return 0;
+  }
   make_test_pattern(g_screen);
   host_init(512, 342, 2, "VDR present test");
   present_for(300);

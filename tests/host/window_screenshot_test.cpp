@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/temp_dir.h"
 #include "tests/host/test_pattern.h"
 
 namespace {
@@ -165,10 +166,7 @@ class WindowScreenshot : public ::testing::Test {
       kill(xvfb.pid, SIGTERM);
       finish(xvfb.pid, 3000);
     }
-    if (!dir.empty()) {
-      std::string cmd = "rm -rf '" + dir + "'";
-      if (system(cmd.c_str()) != 0) {}
-    }
+    if (!dir.empty()) remove_tree(dir);
   }
 
   // Xvfb picks a free display itself and writes its number to the fd once it accepts connections.
@@ -246,4 +244,13 @@ TEST_F(WindowScreenshot, PresentsTheScreenScaledAndCentredOnBlack) {
     ASSERT_EQ(write(app.in, step[0], len), len);
     EXPECT_EQ(read_line(app.out, 5000), step[1]) << step[0];
   }
+
+  // Headless by request (dummy video driver) the fatal message box must not wait for a click on the
+  // X display that happens to be there.
+  Child box = spawn({PRESENT_WINDOW_PATH, "message"},
+                    {"DISPLAY=" + display, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, true);
+  EXPECT_EQ(read_line(box.out, 5000), "message returned");
+  close(box.in);
+  close(box.out);
+  EXPECT_EQ(finish(box.pid, 3000), 0);
 }

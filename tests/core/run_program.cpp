@@ -1,0 +1,90 @@
+#include "tests/core/run_program.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+}  // namespace
+
+std::string game_dir(const std::string& name) { return std::string(VDR_GAMES_DIR) + "/" + name; }
+
+ProgramRun run_program(const std::string& label, const std::vector<std::string>& args,
+                       const std::vector<std::pair<std::string, std::string>>& env) {
+  namespace fs = std::filesystem;
+  fs::path work = fs::path(VDR_TEST_WORK) / label;
+  fs::remove_all(work);
+  fs::create_directories(work);
+  ProgramRun run{};
+  run.save = (work / "save").string();
+  std::string dump_path;
+
+  std::vector<std::string> vars = {"VDR_HIDDEN=1", "VDR_NOSOUND=1", "SDL_VIDEODRIVER=dummy",
+                                   "SDL_AUDIODRIVER=dummy", "HOME=" + (work / "home").string()};
+  bool save_given = false;
+  for (auto& [name, value] : env) {
+    if (name == "VDR_SAVE") {
+      save_given = true;
+      run.save = value;
+    }
+    if (name == "VDR_DUMP") dump_path = value;
+    vars.push_back(name + "=" + value);
+  }
+  if (!save_given) vars.push_back("VDR_SAVE=" + run.save);
+  for (char** e = environ; *e; e++) {
+    std::string v = *e;
+    if (v.rfind("VDR_", 0) != 0 && v.rfind("SDL_", 0) != 0 && v.rfind("HOME=", 0) != 0) vars.push_back(v);
+  }
+
+  std::vector<std::string> argv_s = {VDR_EXE};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
+  std::string err_path = (work / "stderr.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+  pid_t pid;
+  if (posix_spawn(&pid, VDR_EXE, &actions, nullptr, argv.data(), envp.data()) != 0) {
+    run.status = -1;
+    return run;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  run.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  run.log = slurp(err_path);
+  if (!dump_path.empty()) run.dump = slurp(dump_path);
+  return run;
+}
+
+int black_pixels(const std::string& pbm, int x0, int y0, int x1, int y1) {
+  const std::string header = "P4\n512 342\n";
+  if (pbm.compare(0, header.size(), header) != 0 || pbm.size() < header.size() + 64 * 342) return -1;
+  const uint8_t* bits = reinterpret_cast<const uint8_t*>(pbm.data() + header.size());
+  int n = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++) n += (bits[y * 64 + x / 8] >> (7 - x % 8)) & 1;
+  return n;
+}

@@ -1,0 +1,25 @@
+// Runs the program as a separate process, headless, and collects what a tester looks at: the exit
+// status, the log on standard error, the save folder and the screen dump.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProgramRun {
+  int status;           // exit code, or 128 + signal
+  std::string log;      // standard error
+  std::string save;     // the save folder used
+  std::string dump;     // the PBM file written at exit, when asked for ("" otherwise)
+};
+
+// Runs build/veldramo with `args`, in the headless environment plus `env` (NAME, VALUE pairs). The save
+// folder is a fresh temporary folder unless env names VDR_SAVE. Output to a file named after `label`.
+ProgramRun run_program(const std::string& label, const std::vector<std::string>& args,
+                       const std::vector<std::pair<std::string, std::string>>& env);
+
+// Black pixels of a P4 dump, counted in the rectangle [x0, x1) x [y0, y1).
+int black_pixels(const std::string& pbm, int x0, int y0, int x1, int y1);
+
+// The folder of a 68k program built by vdr_68k_game.
+std::string game_dir(const std::string& name);

@@ -1,0 +1,50 @@
+// Start-up of the whole program, run as a separate process: the game search, the save folder, the A5
+// world and the fatal stops.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/core/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool has(const std::string& log, const std::string& line) { return log.find(line) != std::string::npos; }
+
+TEST(Startup, WithoutAGameFolderTheBuiltInGameRunsAndTheSaveFolderIsMade) {
+  ProgramRun r = run_program("builtin", {}, {{"VDR_MAXSLICES", "2"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_TRUE(has(r.log, "[seg] 1 jump table entries, 1024 bytes of globals, entry E80022\n")) << r.log;
+  EXPECT_TRUE(fs::is_directory(r.save + "/.rsrc"));
+  EXPECT_TRUE(fs::is_directory(r.save + "/.finf"));
+  EXPECT_TRUE(fs::exists(r.save + "/Veldramo Manual.txt"));
+}
+
+TEST(Startup, AMissingSegmentIsLoggedAndTheOtherEntriesAreStillLoaded) {
+  ProgramRun r = run_program("missing_segment", {game_dir("missing_segment")},
+                             {{"VDR_MAXSLICES", "-5"}, {"VDR_SEGLOG", "1"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_TRUE(has(r.log, "[seg] jump table entry 1: CODE 5 missing\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "[seg] 2 jump table entries, 96 bytes of globals, entry E80022\n")) << r.log;
+  EXPECT_TRUE(has(r.log, " (4 bytes)\n")) << r.log;  // the segment log: segment 1 once, without header
+}
+
+TEST(Startup, FatalStops) {
+  struct Case { const char* game; const char* message; };
+  for (Case c : {Case{"huge_globals", "FATAL: Application globals do not fit (524292 bytes).\n"},
+                 Case{"no_jump_table", "FATAL: CODE 0 (the jump table) is missing from VDR.rsrc.\n"}}) {
+    ProgramRun r = run_program(c.game, {game_dir(c.game)}, {{"VDR_MAXSLICES", "1"}});
+    EXPECT_EQ(r.status, 1) << c.game;
+    EXPECT_TRUE(has(r.log, c.message)) << r.log;
+  }
+}
+
+TEST(Startup, TheLastArgumentThatIsNoOptionNamesTheFolderAndVdrGameIsTheFallback) {
+  ProgramRun r = run_program("args", {game_dir("missing_segment"), "-psn_0_1"}, {{"VDR_MAXSLICES", "1"}});
+  EXPECT_TRUE(has(r.log, "[seg] 2 jump table entries")) << r.log;
+  r = run_program("env", {"/nonexistent"}, {{"VDR_MAXSLICES", "1"}, {"VDR_GAME", game_dir("missing_segment")}});
+  EXPECT_TRUE(has(r.log, "[seg] 2 jump table entries")) << r.log;
+}
+
+}  // namespace
