@@ -1290,17 +1290,21 @@ void m68k_build_table(M68kHandler* table, uint8_t* cost) {
   add_moves<4>(table, cost, 2);
   add_moves<2>(table, cost, 3);
   for (const Pattern& p : patterns()) {
-    for (uint32_t op = 0; op < 0x10000; ++op) {
-      if ((op & p.mask) != p.match) continue;
+    // Visit only the opcodes the pattern matches: every subset of the bits outside its mask.
+    const uint32_t free_bits = ~uint32_t(p.mask) & 0xFFFF;
+    for (uint32_t sub = free_bits;; sub = (sub - 1) & free_bits) {
+      uint32_t op = p.match | sub;
       if (p.plain) {
         table[op] = p.plain;
         cost[op] = p.cost;
-        continue;
+      } else {
+        int mode = ea_mode_of(op);
+        if (mode <= EA_IMM && p.handlers[mode]) {
+          table[op] = p.handlers[mode];
+          cost[op] = uint8_t(p.cost + mem_cost(mode));
+        }
       }
-      int mode = ea_mode_of(op);
-      if (mode > EA_IMM || !p.handlers[mode]) continue;
-      table[op] = p.handlers[mode];
-      cost[op] = uint8_t(p.cost + mem_cost(mode));
+      if (sub == 0) break;
     }
   }
 }
