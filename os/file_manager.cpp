@@ -54,9 +54,10 @@ static std::string rsrc_path(const std::string& name) { return g_save + "/" + RS
 
 int fs_rsrc_path(uint32_t name_ptr, int16_t, std::string* out, int create) {
   std::string name = name_of(name_ptr);
-  if (!fs_name_ok(name)) return -1;
+  if (name.empty()) return fs_err::fnfErr;
+  if (!fs_name_ok(name)) return fs_err::bdNamErr;
   *out = rsrc_path(name);
-  if (!create) return plat_exists(out->c_str()) ? 0 : -1;
+  if (!create) return plat_exists(out->c_str()) ? 0 : fs_err::fnfErr;
   std::string data = data_path(name);
   if (!plat_exists(data.c_str())) {
     FILE* f = fopen(data.c_str(), "wb");

@@ -11,8 +11,8 @@ void fs_init(const char* save_dir, const char* game_dir);
 const char* fs_save_dir();
 
 // The host path of a Mac file's resource fork in the ".rsrc" folder. create 0: 0 when the fork file is
-// there, else -1. create 1: makes an empty data file when the Mac file has none; 0. A name that maps to
-// no safe host name (empty, ".", "..", a sidecar folder's name) gives -1 either way.
+// there, else fnfErr. create 1: makes an empty data file when the Mac file has none; 0. An empty name
+// gives fnfErr, a name that would reach the folder structure (".", "..", a sidecar folder) bdNamErr.
 int fs_rsrc_path(uint32_t name_ptr, int16_t vrefnum, std::string* out, int create);
 
 // Every File Manager OS trap (and the Device Manager calls on the .Sound driver): A0 = the parameter
