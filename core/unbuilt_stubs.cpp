@@ -5,6 +5,7 @@
 #include "core/builtin_traps.h"
 #include "core/memory.h"
 #include "core/trap_dispatch.h"
+#include "os/sound_driver.h"
 #include "toolbox/event_queue.h"
 
 // Event Manager: an empty queue that drops what is posted.
@@ -18,7 +19,6 @@ int evt_get(uint32_t, uint32_t event_record, int) {
 int evt_flush(uint32_t, uint32_t) { return 0; }
 
 // The trap chain: each manager passes every word on until it is built.
-void qd_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void wm_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void menu_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
@@ -26,7 +26,6 @@ void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 
-// QuickDraw globals (qd): thePort is the long at the address InitGraf was given.
-#include "core/memory.h"
-uint32_t g_qdg = 0;
-uint32_t qd_port() { return g_qdg ? rl(g_qdg) : 0; }
+// Sound (the .Sound driver behind the File Manager)
+void snd_driver_write(uint32_t) {}
+void snd_stop() {}
