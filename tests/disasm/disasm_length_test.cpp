@@ -171,7 +171,16 @@ std::vector<std::string> our_registers(const std::string& text) {
     }
     size_t j = i;
     while (j < text.size() && is_name_char(text[j])) ++j;
-    add_register(regs, text.substr(i, j - i), text[i - 1] == '-');
+    std::string name = text.substr(i, j - i);
+    if (j + 1 < text.size() && text[j] == '.') {  // an index register "d0.w*4" becomes "d0:w:4"
+      name += std::string(":") + text[j + 1];
+      j += 2;
+      if (j + 1 < text.size() && text[j] == '*') {
+        name += std::string(":") + text[j + 1];
+        j += 2;
+      }
+    }
+    add_register(regs, name, text[i - 1] == '-');
     i = j;
   }
   return regs;
@@ -190,8 +199,12 @@ std::vector<std::string> objdump_registers(const std::string& text) {
     std::string name = text.substr(i + 1, j - i - 1);
     if (name == "fp") name = "a6";
     if (name == "sp") name = "a7";
-    if (register_number(name) >= 0 || std::find(k_named.begin(), k_named.end(), name) != k_named.end())
-      add_register(regs, name, i > 0 && text[i - 1] == '-');
+    bool known = register_number(name) >= 0 || std::find(k_named.begin(), k_named.end(), name) != k_named.end();
+    while (j + 1 < text.size() && text[j] == ':' && is_name_char(text[j + 1])) {  // "%d0:w:4"
+      name += text.substr(j, 2);
+      j += 2;
+    }
+    if (known) add_register(regs, name, i > 0 && text[i - 1] == '-');
     i = j - 1;
   }
   return regs;
@@ -210,7 +223,8 @@ std::string objdump_spelling(const std::string& ours) {
 }
 
 // The instruction objdump found at the same place with the same length must have the same name and
-// name the same registers in the same order (register lists expanded).
+// name the same registers in the same order (register lists expanded, index registers with their
+// size and scale).
 // One known difference: objdump decodes subq.b #n,An, which a 68020 does not have (no byte
 // operations on address registers); we show dc.w, with the same length.
 bool same_instruction(const Placed& p, const std::string& objdump_text) {
