@@ -39,15 +39,15 @@ enum : unsigned {
 
 // ---- memory ----
 
-inline uint32_t rd8(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t rd8(uint32_t a) {
   if (g_fast_base) return g_fast_base[a & g_fast_mask];
   return m68k_read_memory_8(a) & 0xFF;
 }
-inline uint32_t rd16(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t rd16(uint32_t a) {
   if (g_fast_base) return (uint32_t(g_fast_base[a & g_fast_mask]) << 8) | g_fast_base[(a + 1) & g_fast_mask];
   return m68k_read_memory_16(a) & 0xFFFF;
 }
-inline uint32_t rd32(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t rd32(uint32_t a) {
   if (g_fast_base) {
     const uint8_t* b = g_fast_base;
     const uint32_t m = g_fast_mask;
@@ -56,11 +56,11 @@ inline uint32_t rd32(uint32_t a) {
   }
   return m68k_read_memory_32(a);
 }
-inline void wr8(uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void wr8(uint32_t a, uint32_t v) {
   if (g_fast_base) { g_fast_base[a & g_fast_mask] = uint8_t(v); return; }
   m68k_write_memory_8(a, v & 0xFF);
 }
-inline void wr16(uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void wr16(uint32_t a, uint32_t v) {
   if (g_fast_base) {
     g_fast_base[a & g_fast_mask] = uint8_t(v >> 8);
     g_fast_base[(a + 1) & g_fast_mask] = uint8_t(v);
@@ -68,7 +68,7 @@ inline void wr16(uint32_t a, uint32_t v) {
   }
   m68k_write_memory_16(a, v & 0xFFFF);
 }
-inline void wr32(uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void wr32(uint32_t a, uint32_t v) {
   if (g_fast_base) {
     uint8_t* b = g_fast_base;
     const uint32_t m = g_fast_mask;
@@ -81,32 +81,32 @@ inline void wr32(uint32_t a, uint32_t v) {
   m68k_write_memory_32(a, v);
 }
 
-template <int SZ> inline uint32_t rd(uint32_t a) {
+template <int SZ> [[gnu::always_inline]] inline uint32_t rd(uint32_t a) {
   if constexpr (SZ == 1) return rd8(a);
   else if constexpr (SZ == 2) return rd16(a);
   else return rd32(a);
 }
-template <int SZ> inline void wr(uint32_t a, uint32_t v) {
+template <int SZ> [[gnu::always_inline]] inline void wr(uint32_t a, uint32_t v) {
   if constexpr (SZ == 1) wr8(a, v);
   else if constexpr (SZ == 2) wr16(a, v);
   else wr32(a, v);
 }
 
-inline uint32_t fetch16() {
+[[gnu::always_inline]] inline uint32_t fetch16() {
   uint32_t v = rd16(g_cpu.pc);
   g_cpu.pc += 2;
   return v;
 }
-inline uint32_t fetch32() {
+[[gnu::always_inline]] inline uint32_t fetch32() {
   uint32_t v = rd32(g_cpu.pc);
   g_cpu.pc += 4;
   return v;
 }
 
-inline void push16(uint32_t v) { g_cpu.r[15] -= 2; wr16(g_cpu.r[15], v); }
-inline void push32(uint32_t v) { g_cpu.r[15] -= 4; wr32(g_cpu.r[15], v); }
-inline uint32_t pop16() { uint32_t v = rd16(g_cpu.r[15]); g_cpu.r[15] += 2; return v; }
-inline uint32_t pop32() { uint32_t v = rd32(g_cpu.r[15]); g_cpu.r[15] += 4; return v; }
+[[gnu::always_inline]] inline void push16(uint32_t v) { g_cpu.r[15] -= 2; wr16(g_cpu.r[15], v); }
+[[gnu::always_inline]] inline void push32(uint32_t v) { g_cpu.r[15] -= 4; wr32(g_cpu.r[15], v); }
+[[gnu::always_inline]] inline uint32_t pop16() { uint32_t v = rd16(g_cpu.r[15]); g_cpu.r[15] += 2; return v; }
+[[gnu::always_inline]] inline uint32_t pop32() { uint32_t v = rd32(g_cpu.r[15]); g_cpu.r[15] += 4; return v; }
 
 // ---- sizes ----
 
@@ -172,7 +172,7 @@ constexpr int ea_mode_of(uint32_t op) {
 uint32_t ea_index(uint32_t base);  // brief or full extension word at PC; `base` is An or the extension's address
 
 // Address of a memory operand; applies the (An)+ / -(An) update. Byte steps on A7 keep it even.
-template <int SZ, int M> inline uint32_t ea_addr(unsigned reg) {
+template <int SZ, int M> [[gnu::always_inline]] inline uint32_t ea_addr(unsigned reg) {
   uint32_t* a = &g_cpu.r[8 + reg];
   if constexpr (M == EA_AI) return *a;
   else if constexpr (M == EA_PI) {
@@ -203,7 +203,7 @@ template <int SZ> inline uint32_t fetch_imm() {
 }
 
 // Reads an operand of size SZ (zero-extended).
-template <int SZ, int M> inline uint32_t read_ea(unsigned reg) {
+template <int SZ, int M> [[gnu::always_inline]] inline uint32_t read_ea(unsigned reg) {
   if constexpr (M == EA_DN) return g_cpu.r[reg] & MASK<SZ>;
   else if constexpr (M == EA_AN) return g_cpu.r[8 + reg] & MASK<SZ>;
   else if constexpr (M == EA_IMM) return fetch_imm<SZ>();
@@ -211,14 +211,14 @@ template <int SZ, int M> inline uint32_t read_ea(unsigned reg) {
 }
 
 // Writes an operand of size SZ to a data register or memory.
-template <int SZ, int M> inline void write_ea(unsigned reg, uint32_t v) {
+template <int SZ, int M> [[gnu::always_inline]] inline void write_ea(unsigned reg, uint32_t v) {
   if constexpr (M == EA_DN) set_dreg<SZ>(reg, v);
   else if constexpr (M == EA_AN) g_cpu.r[8 + reg] = sext<SZ>(v);
   else wr<SZ>(ea_addr<SZ, M>(reg), v);
 }
 
 // Read-modify-write of an operand: f(old) returns the new value, computed once.
-template <int SZ, int M, class F> inline void modify_ea(unsigned reg, F f) {
+template <int SZ, int M, class F> [[gnu::always_inline]] inline void modify_ea(unsigned reg, F f) {
   if constexpr (M == EA_DN) set_dreg<SZ>(reg, f(g_cpu.r[reg] & MASK<SZ>));
   else {
     uint32_t ad = ea_addr<SZ, M>(reg);
@@ -227,7 +227,7 @@ template <int SZ, int M, class F> inline void modify_ea(unsigned reg, F f) {
 }
 
 // Condition tests for Bcc, DBcc, Scc and TRAPcc.
-inline bool test_cc(unsigned cc) {
+[[gnu::always_inline]] inline bool test_cc(unsigned cc) {
   const M68kCpu& s = g_cpu;
   switch (cc & 15) {
     case 0: return true;

@@ -11,8 +11,8 @@ void fs_init(const char* save_dir, const char* game_dir);
 const char* fs_save_dir();
 
 // The host path of a Mac file's resource fork in the ".rsrc" folder. create 0: 0 when the fork file is
-// there, else -1. create 1: makes an empty data file when the Mac file has none; 0. A name that maps to
-// no safe host name (empty, ".", "..", a sidecar folder's name) gives -1 either way.
+// there, else fnfErr. create 1: makes an empty data file when the Mac file has none; 0. An empty name
+// gives fnfErr, a name that would reach the folder structure (".", "..", a sidecar folder) bdNamErr.
 int fs_rsrc_path(uint32_t name_ptr, int16_t vrefnum, std::string* out, int create);
 
 // Every File Manager OS trap (and the Device Manager calls on the .Sound driver): A0 = the parameter
@@ -25,6 +25,12 @@ std::string name_of(uint32_t name_ptr);
 // 1 when a host name may stand for a file in the save folder: not empty, not "." or "..", and not the
 // name of one of the sidecar folders, so no Mac name ever reaches the folder structure itself.
 int fs_name_ok(const std::string& host_name);
+
+// The host rename Rename uses, replaceable by tests to inject a failing disk.
+extern int (*g_fs_rename)(const char* from, const char* to);
+
+// Closes every open file and forgets the table (tests start each case from a clean table).
+void fs_reset();
 
 // Result codes of the File Manager.
 namespace fs_err {

@@ -9,6 +9,13 @@ const uint8_t PAT_BLACK[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 const uint8_t PAT_WHITE[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 const uint8_t PAT_GRAY[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
+uint32_t g_screen_marks = 0;
+
+static void mark_screen() {
+  g_screen_marks++;
+  hle_dirty();
+}
+
 void dc_port(DrawContext* out, uint32_t port) {
   *out = DrawContext{};
   out->base = rl(port + PORT_BITS) & ADDR_MASK;
@@ -51,7 +58,7 @@ void dc_apply(const DrawContext* dc, int h, int v, int src, int mode) {
   }
   if (now == old) return;
   g_ram[addr] = now;
-  if (dc->isScreen) hle_dirty();
+  if (dc->isScreen) mark_screen();
 }
 
 // The region's membership of the eight pixels hstart .. hstart + 7 of row v, bit 7 for hstart.
@@ -114,7 +121,7 @@ void dc_span(const DrawContext* dc, int v, int h0, int h1, const uint8_t* pat, i
       changed = true;
     }
   }
-  if (changed && dc->isScreen) hle_dirty();
+  if (changed && dc->isScreen) mark_screen();
 }
 
 void dc_fill(const DrawContext* dc, PackedRect r, const uint8_t* pat, int mode) {

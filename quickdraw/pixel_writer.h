@@ -68,6 +68,9 @@ void dc_port(DrawContext* out, uint32_t port);
 void dc_bits(DrawContext* out, uint32_t bitMap);
 inline uint32_t dc_is_screen_base(uint32_t base) { return ((base >> 16) & 0xFC) == 0xF0; }
 
+// How many times the writer has marked the screen changed (hle_dirty); tests watch it.
+extern uint32_t g_screen_marks;
+
 // Writes one pixel: clip rectangle, regions and mask, then the transfer mode; a byte is stored, and
 // the screen marked dirty, only when it changes.
 void dc_apply(const DrawContext* dc, int h, int v, int src, int mode);

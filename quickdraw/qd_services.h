@@ -20,6 +20,3 @@ void qd_copybits(uint32_t srcBits, uint32_t dstBits, PackedRect srcRect, PackedR
 void qd_plot_icon(uint32_t port, PackedRect r, uint32_t data);
 // Plays a version 1 picture into the port, scaled from its frame to dstRect.
 void qd_draw_picture(uint32_t port, uint32_t picHandle, PackedRect dstRect);
-
-// The FONT resource data for a resource ID (System file, game, built-in fonts), or null.
-const uint8_t* font_data(int id, uint32_t* len);

@@ -1,7 +1,8 @@
-// Instruction lengths against binutils' objdump for the 68020. Every first word from $0000 to $EFFF
+// Instruction lengths, names and registers against binutils' objdump for the 68020. Every first word from $0000 to $EFFF
 // is laid out once per extension-word filler, each instruction directly after the previous one as
 // long as our disassembler says it is; objdump then decodes the same bytes from the start, and every
-// instruction must begin exactly where we placed it and end where the next one begins.
+// instruction must begin exactly where we placed it, end where the next one begins, and carry the
+// same mnemonic and registers.
 //
 // Excluded: the F-line words $F000-$FFFF. This CPU has no coprocessor, so every F-line word raises
 // the line-1111 exception by itself and is shown as a 2-byte dc.w, while objdump decodes many of them
@@ -131,11 +132,120 @@ std::string describe(const Placed& p) {
            g_dmem.bytes[p.offset + 4], g_dmem.bytes[p.offset + 5], g_dmem.bytes[p.offset + 6],
            g_dmem.bytes[p.offset + 7]);
   unsigned length = 0;
-  return std::string("words ") + words + ": we say \"" + disasm_at(p.offset, length) + "\", " +
-         std::to_string(length) + " bytes";
+  std::string text = disasm_at(p.offset, length);
+  return std::string("words ") + words + ": we say \"" + text + "\", " + std::to_string(length) +
+         " bytes";
 }
 
-TEST(DisassemblerLength, AgreesWithObjdumpForEveryFirstWord) {
+bool is_name_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// "d3" -> 3, "a2" -> 10, anything else -> -1.
+int register_number(const std::string& name) {
+  if (name.size() != 2 || (name[0] != 'd' && name[0] != 'a') || name[1] < '0' || name[1] > '7') return -1;
+  return (name[0] == 'a' ? 8 : 0) + (name[1] - '0');
+}
+
+// Appends a register name; the second end of a range "d4-a1" adds every register up to it.
+void add_register(std::vector<std::string>& regs, const std::string& name, bool range_end) {
+  int last = register_number(name);
+  int first = range_end && !regs.empty() ? register_number(regs.back()) : -1;
+  if (first < 0 || last <= first) {
+    regs.push_back(name);
+    return;
+  }
+  for (int r = first + 1; r <= last; ++r) regs.push_back(std::string(1, r < 8 ? 'd' : 'a') + char('0' + (r & 7)));
+}
+
+// The register names in our operands, in order ("d0", "a7", "pc", "sr", "vbr", ...).
+std::vector<std::string> our_registers(const std::string& text) {
+  std::vector<std::string> regs;
+  size_t i = text.find(' ');
+  while (i < text.size()) {
+    char c = text[i];
+    if (!is_name_char(c) || c == 'w' || c == 'l' || (c >= '0' && c <= '9') || text[i - 1] == '$') {
+      // not a register: punctuation, a size letter, or a number
+      size_t j = i + 1;
+      if (is_name_char(c)) while (j < text.size() && is_name_char(text[j])) ++j;
+      i = j;
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && is_name_char(text[j])) ++j;
+    std::string name = text.substr(i, j - i);
+    if (j + 1 < text.size() && text[j] == '.') {  // an index register "d0.w*4" becomes "d0:w:4"
+      name += std::string(":") + text[j + 1];
+      j += 2;
+      if (j + 1 < text.size() && text[j] == '*') {
+        name += std::string(":") + text[j + 1];
+        j += 2;
+      }
+    }
+    add_register(regs, name, text[i - 1] == '-');
+    i = j;
+  }
+  return regs;
+}
+
+// The register names in objdump's operands, with a6 and a7 for %fp and %sp. Control registers we
+// do not name (68040 and ColdFire ones, shown by us as numbers) are left out.
+std::vector<std::string> objdump_registers(const std::string& text) {
+  static const std::vector<std::string> k_named = {"pc", "zpc", "sr", "ccr", "usp", "vbr", "sfc",
+                                                    "dfc", "cacr", "caar", "msp", "isp"};
+  std::vector<std::string> regs;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    size_t j = i + 1;
+    while (j < text.size() && is_name_char(text[j])) ++j;
+    std::string name = text.substr(i + 1, j - i - 1);
+    if (name == "fp") name = "a6";
+    if (name == "sp") name = "a7";
+    bool known = register_number(name) >= 0 || std::find(k_named.begin(), k_named.end(), name) != k_named.end();
+    while (j + 1 < text.size() && text[j] == ':' && is_name_char(text[j + 1])) {  // "%d0:w:4"
+      name += text.substr(j, 2);
+      j += 2;
+    }
+    if (known) add_register(regs, name, i > 0 && text[i - 1] == '-');
+    i = j - 1;
+  }
+  return regs;
+}
+
+// Our mnemonic in objdump's spelling: no dots, ".short" for dc.w, "dbf" for dbra, and "divull"/
+// "divsll" for the 32-bit quotient form divu.l/divs.l <ea>,Dq (encoded with Dr = Dq).
+std::string objdump_spelling(const std::string& ours) {
+  size_t space = ours.find(' ');
+  std::string name = ours.substr(0, space);
+  name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
+  if (name == "dcw") return ".short";
+  if (name == "dbra") return "dbf";
+  if ((name == "divul" || name == "divsl") && ours.find(':') == std::string::npos) return name + "l";
+  return name;
+}
+
+// The instruction objdump found at the same place with the same length must have the same name and
+// name the same registers in the same order (register lists expanded, index registers with their
+// size and scale).
+// One known difference: objdump decodes subq.b #n,An, which a 68020 does not have (no byte
+// operations on address registers); we show dc.w, with the same length.
+bool same_instruction(const Placed& p, const std::string& objdump_text) {
+  unsigned length = 0;
+  std::string our_text = disasm_at(p.offset, length);
+  std::string ours = objdump_spelling(our_text);
+  std::string theirs = objdump_text.substr(0, objdump_text.find(' '));
+  if (ours == ".short" && theirs == "subqb") {
+    std::string dest = objdump_text.substr(objdump_text.find(',') + 1);
+    if (dest[1] == 'a' || dest == "%fp" || dest == "%sp") return true;
+  }
+  if (ours != theirs) return false;
+  std::vector<std::string> our_regs = our_registers(our_text);
+  std::vector<std::string> their_regs = objdump_registers(objdump_text);
+  // divu.l/divs.l <ea>,Dq: objdump names Dq twice, as the remainder and the quotient register.
+  if ((ours == "divull" || ours == "divsll") && their_regs.size() == our_regs.size() + 1)
+    their_regs.pop_back();
+  return our_regs == their_regs;
+}
+
+TEST(DisassemblerObjdump, LengthsNamesAndRegistersAgreeForEveryFirstWord) {
   std::vector<Placed> placed;
   placed.reserve(1u << 20);
   std::mt19937 rng(68020);
@@ -167,9 +277,14 @@ TEST(DisassemblerLength, AgreesWithObjdumpForEveryFirstWord) {
     const Placed& p = placed[k];
     auto here = std::lower_bound(decoded.address.begin(), decoded.address.end(), p.offset);
     bool found = here != decoded.address.end() && *here == p.offset;
-    if (found && here + 1 != decoded.address.end() && here[1] == p.offset + p.length) continue;
-    ++reports;
     size_t i = static_cast<size_t>(here - decoded.address.begin());
+    if (found && here + 1 != decoded.address.end() && here[1] == p.offset + p.length) {
+      if (same_instruction(p, decoded.text[i])) continue;
+      ++reports;
+      ADD_FAILURE() << describe(p) << "; objdump says \"" << decoded.text[i] << "\"";
+      continue;
+    }
+    ++reports;
     ADD_FAILURE() << describe(p) << "; objdump says "
                   << (!found ? std::string("no instruction begins here")
                              : "\"" + decoded.text[i] + "\", " +

@@ -150,3 +150,35 @@ TEST_F(PixelWriter, SpansGiveThePixelsOfThePerPixelWriter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PixelWriter, TheScreenIsMarkedDirtyExactlyWhenAScreenByteChanges) {
+  struct Case {
+    uint32_t base;
+    int old;
+    bool dirty;
+  };
+  const Case cases[] = {
+      {0xF00000, 0, true},            // a change on the screen
+      {0xF00000, 1, false},           // the pixel already black
+      {0xF40000 - 64, 0, true},       // the last row of the 256 KB from $F00000
+      {0xF40000, 0, false},           // just past them
+      {0x200000, 0, false},           // off screen
+  };
+  for (const Case& c : cases) {
+    uint32_t port = make_port(c.base, 8, 1);
+    wb(c.base, c.old ? 0x80 : 0);
+    uint32_t marks = g_screen_marks;
+    qd_fill_rect(port, rect_make(0, 0, 1, 1), PAT_BLACK, MODE_PAT_COPY);
+    EXPECT_EQ(rb(c.base), 0x80u);
+    EXPECT_EQ(g_screen_marks != marks, c.dirty) << std::hex << c.base << " old " << c.old;
+    marks = g_screen_marks;
+    DrawContext dc;
+    dc_port(&dc, port);
+    dc_apply(&dc, 0, 0, 1, MODE_SRC_XOR);
+    EXPECT_EQ(g_screen_marks != marks, c.base >> 18 == 0xF00000 >> 18) << std::hex << c.base;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Runs a CPU-bound 68k workload through the core with an instruction hook installed, the way the
+// program does (slices of 100,000 cycles, a hook comparing the PC with two addresses), and prints
+// emulated instructions and cycles per second. Usage: cpu_bench [repeats [iterations]]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "m68k.h"
+
+namespace {
+
+constexpr uint32_t MASK = 0xFFFFFF;
+constexpr uint32_t LOAD = 0x10000;
+constexpr uint32_t END = 0xFFF010;
+uint8_t g_mem[MASK + 1];
+bool g_done = false;
+uint32_t g_iterations = 0;  // 0: the workload's own count
+long long g_count = 0;
+
+uint32_t rb(uint32_t a) { return g_mem[a & MASK]; }
+uint32_t rw(uint32_t a) { return (rb(a) << 8) | rb(a + 1); }
+
+// The program's hook tests its two addresses first; this one does the same and nothing else.
+void hook(unsigned pc) {
+  if (pc == END) {
+    g_done = true;
+    m68k_end_timeslice();
+  } else if (pc == 0xFFF000) {
+    g_done = true;
+  }
+}
+void counting_hook(unsigned pc) {
+  ++g_count;
+  hook(pc);
+}
+
+void start() {
+  m68k_pulse_reset();
+  m68k_set_reg(M68K_REG_SR, 0x2700);
+  m68k_set_reg(M68K_REG_SP, 0xE00000);
+  m68k_set_reg(M68K_REG_ISP, 0xE00000);
+  m68k_set_reg(M68K_REG_PC, LOAD);
+  m68k_set_reg(M68K_REG_D7, g_iterations);
+  g_done = false;
+}
+
+// Runs the workload to its end; returns {seconds, cycles}.
+std::pair<double, long long> run() {
+  start();
+  long long cycles = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  while (!g_done) cycles += m68k_execute(100000);
+  auto t1 = std::chrono::steady_clock::now();
+  return {std::chrono::duration<double>(t1 - t0).count(), cycles};
+}
+
+}  // namespace
+
+unsigned m68k_read_memory_8(unsigned a) { return rb(a); }
+unsigned m68k_read_memory_16(unsigned a) { return rw(a); }
+unsigned m68k_read_memory_32(unsigned a) { return (rw(a) << 16) | rw(a + 2); }
+void m68k_write_memory_8(unsigned a, unsigned v) { g_mem[a & MASK] = uint8_t(v); }
+void m68k_write_memory_16(unsigned a, unsigned v) {
+  m68k_write_memory_8(a, v >> 8);
+  m68k_write_memory_8(a + 1, v);
+}
+void m68k_write_memory_32(unsigned a, unsigned v) {
+  m68k_write_memory_16(a, v >> 16);
+  m68k_write_memory_16(a + 2, v);
+}
+unsigned m68k_read_disassembler_8(unsigned a) { return rb(a); }
+unsigned m68k_read_disassembler_16(unsigned a) { return rw(a); }
+unsigned m68k_read_disassembler_32(unsigned a) { return m68k_read_memory_32(a); }
+
+int main(int argc, char** argv) {
+  int repeats = argc > 1 ? std::atoi(argv[1]) : 3;
+  g_iterations = argc > 2 ? uint32_t(std::atoi(argv[2])) : 0;
+  std::ifstream f(WORKLOAD_BIN, std::ios::binary);
+  std::vector<char> image((std::istreambuf_iterator<char>(f)), {});
+  if (image.empty()) {
+    std::fprintf(stderr, "cannot read %s\n", WORKLOAD_BIN);
+    return 1;
+  }
+  for (size_t i = 0; i < image.size(); ++i) g_mem[LOAD + i] = uint8_t(image[i]);
+  m68k_init();
+  m68k_set_cpu_type(M68K_CPU_TYPE_68020);
+
+  m68k_set_instr_hook_callback(counting_hook);
+  run();
+  long long instructions = g_count;
+  m68k_set_instr_hook_callback(hook);
+
+  for (int fast = 0; fast < 2; ++fast) {
+    m68k_set_fast_memory(fast ? g_mem : nullptr, MASK);
+    double best = 1e9;
+    long long cycles = 0;
+    for (int i = 0; i < repeats; ++i) {
+      auto [secs, cyc] = run();
+      if (secs < best) best = secs;
+      cycles = cyc;
+    }
+    std::printf("%-22s %lld instructions in %.3f s: %.1f million instructions/s, %.1f million cycles/s\n",
+                fast ? "direct memory:" : "memory callbacks:", instructions, best, instructions / best / 1e6,
+                cycles / best / 1e6);
+  }
+  return 0;
+}

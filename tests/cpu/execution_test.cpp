@@ -1,0 +1,362 @@
+// Exceptions and their stack frames, the instruction hook, nesting from inside the hook, ending a
+// slice, cycle counters and context save/restore. Programs are a few hand-encoded words.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cpu/m68k.h"
+#include "test_bus.h"
+
+namespace {
+
+constexpr uint32_t PROG = 0x2000;
+constexpr uint32_t HANDLER = 0x3000;
+constexpr uint32_t ISP = 0x8000;
+constexpr uint32_t USP = 0x5000;
+
+void place(uint32_t addr, const std::vector<uint16_t>& words) {
+  for (uint16_t w : words) {
+    poke16(addr, w);
+    addr += 2;
+  }
+}
+
+class Cpu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool inited = false;
+    if (!inited) m68k_init();
+    inited = true;
+    std::memset(g_test_mem, 0, 0x10000);
+    m68k_pulse_reset();
+    m68k_set_instr_hook_callback(nullptr);
+    for (unsigned v = 2; v < 64; ++v) poke32(v * 4, HANDLER + v * 0x10);  // each vector its own handler
+    supervisor_at(PROG);
+  }
+  static void supervisor_at(uint32_t pc, uint32_t sr = 0x2700) {
+    m68k_set_reg(M68K_REG_SR, sr);
+    m68k_set_reg(M68K_REG_SP, ISP);
+    m68k_set_reg(M68K_REG_PC, pc);
+  }
+  static void user_at(uint32_t pc, uint32_t sr = 0x0000) {
+    m68k_set_reg(M68K_REG_SR, sr);
+    m68k_set_reg(M68K_REG_SP, USP);
+    m68k_set_reg(M68K_REG_ISP, ISP);
+    m68k_set_reg(M68K_REG_PC, pc);
+  }
+  static unsigned reg(int id) { return m68k_get_reg(nullptr, id); }
+  static void step() { m68k_execute(1); }
+};
+
+// ---- exceptions ----
+
+struct FrameCase {
+  const char* what;
+  std::vector<uint16_t> code;  // at PROG
+  uint32_t d0;                 // initial D0
+  uint32_t sr;                 // initial SR (supervisor)
+  unsigned vector;
+  unsigned format;
+  uint32_t frame_pc;           // PC saved in the frame
+};
+
+TEST_F(Cpu, ExceptionsPushThe68020Frames) {
+  const FrameCase cases[] = {
+      {"A-line word", {0xA9F4}, 0, 0x2704, 10, 0, PROG},
+      {"ILLEGAL", {0x4AFC}, 0, 0x2700, 4, 0, PROG},
+      {"unassigned word", {0x4E7C}, 0, 0x2700, 4, 0, PROG},
+      {"F-line word (no FPU)", {0xF200, 0x0000}, 0, 0x2700, 11, 0, PROG},
+      {"BKPT", {0x484F}, 0, 0x2700, 4, 0, PROG},
+      {"CALLM", {0x06D0, 0x0000}, 0, 0x2700, 4, 0, PROG},
+      {"TRAP #3", {0x4E43}, 0, 0x2700, 35, 0, PROG + 2},
+      {"DIVU.W #0,D0", {0x80FC, 0x0000}, 100, 0x2700, 5, 2, PROG + 4},
+      {"DIVS.L #0,D0", {0x4C7C, 0x0800, 0x0000, 0x0000}, 100, 0x2700, 5, 2, PROG + 8},
+      {"CHK.W #10,D0 above", {0x41BC, 0x000A}, 11, 0x2700, 6, 2, PROG + 4},
+      {"CHK.L #10,D0 negative", {0x413C, 0x0000, 0x000A}, 0xFFFFFFFF, 0x2700, 6, 2, PROG + 6},
+      {"TRAPV with V", {0x4E76}, 0, 0x2702, 7, 2, PROG + 2},
+      {"TRAPEQ.W with Z", {0x57FA, 0x1234}, 0, 0x2704, 7, 2, PROG + 4},
+      {"CHK2.W (A0),D0 outside", {0x02D0, 0x0800}, 30, 0x2700, 6, 2, PROG + 4},
+  };
+  for (const FrameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    place(PROG, c.code);
+    place(0x6000, {10, 20});  // CHK2 bounds
+    m68k_set_reg(M68K_REG_A0, 0x6000);
+    m68k_set_reg(M68K_REG_D0, c.d0);
+    supervisor_at(PROG, c.sr);
+    step();
+    unsigned size = c.format == 2 ? 12 : 8;
+    uint32_t sp = ISP - size;
+    EXPECT_EQ(reg(M68K_REG_SP), sp);
+    EXPECT_EQ(reg(M68K_REG_PC), HANDLER + c.vector * 0x10);
+    EXPECT_EQ(peek16(sp) & 0xFFE0, c.sr & 0xFFE0) << "saved SR";
+    EXPECT_EQ(peek32(sp + 2), c.frame_pc) << "saved PC";
+    EXPECT_EQ(peek16(sp + 6), (c.format << 12) | (c.vector * 4)) << "format/vector word";
+    if (c.format == 2) EXPECT_EQ(peek32(sp + 8), PROG) << "instruction address";
+  }
+}
+
+TEST_F(Cpu, ChkSetsNForNegativeAndClearsItAboveBound) {
+  place(PROG, {0x41BC, 0x000A});
+  m68k_set_reg(M68K_REG_D0, 0xFFFF);  // -1 as a word
+  step();
+  EXPECT_TRUE(reg(M68K_REG_SR) & 8);
+  SetUp();
+  place(PROG, {0x41BC, 0x000A});
+  m68k_set_reg(M68K_REG_D0, 11);
+  step();
+  EXPECT_FALSE(reg(M68K_REG_SR) & 8);
+}
+
+TEST_F(Cpu, ExceptionFromUserModeUsesTheInterruptStack) {
+  place(PROG, {0xA9F4});
+  user_at(PROG, 0x0011);
+  step();
+  EXPECT_EQ(reg(M68K_REG_SR) & 0x2000, 0x2000u);
+  EXPECT_EQ(reg(M68K_REG_SP), ISP - 8);
+  EXPECT_EQ(reg(M68K_REG_USP), USP);
+  EXPECT_EQ(peek16(ISP - 8), 0x0011u);
+  // RTE returns to user mode and to the user stack.
+  place(HANDLER + 10 * 0x10, {0x4E73});
+  step();
+  EXPECT_EQ(reg(M68K_REG_PC), PROG);
+  EXPECT_EQ(reg(M68K_REG_SR), 0x0011u);
+  EXPECT_EQ(reg(M68K_REG_SP), USP);
+  EXPECT_EQ(reg(M68K_REG_ISP), ISP);
+}
+
+TEST_F(Cpu, PrivilegedInstructionsTrapInUserMode) {
+  const std::vector<uint16_t> words[] = {{0x4E73}, {0x46FC, 0x2700}, {0x40C0}, {0x4E7A, 0x0801},
+                                         {0x4E72, 0x2700}, {0x007C, 0x0700}, {0x4E60}};
+  for (const auto& w : words) {
+    SCOPED_TRACE(w[0]);
+    SetUp();
+    place(PROG, w);
+    user_at(PROG);
+    step();
+    EXPECT_EQ(reg(M68K_REG_PC), HANDLER + 8 * 0x10);
+    EXPECT_EQ(peek32(ISP - 6), PROG);
+    EXPECT_EQ(peek16(ISP - 2), 0x0020u);
+    EXPECT_EQ(reg(M68K_REG_USP), USP);
+  }
+}
+
+TEST_F(Cpu, VectorsAreReadThroughVbr) {
+  poke32(0x4000 + 4 * 4, 0x5550);
+  m68k_set_reg(M68K_REG_VBR, 0x4000);
+  place(PROG, {0x4AFC});
+  step();
+  EXPECT_EQ(reg(M68K_REG_PC), 0x5550u);
+}
+
+TEST_F(Cpu, RteHonoursTheFrameFormat) {
+  place(PROG, {0x4E73});
+  // Format 2 frame: 12 bytes.
+  place(ISP, {0x2015, 0x0000, 0x4444, 0x2018, 0x0000, 0x2000});
+  step();
+  EXPECT_EQ(reg(M68K_REG_PC), 0x4444u);
+  EXPECT_EQ(reg(M68K_REG_SP), ISP + 12);
+  EXPECT_EQ(reg(M68K_REG_SR), 0x2015u);
+  // An unknown format takes the format-error exception and leaves the stack.
+  SetUp();
+  place(PROG, {0x4E73});
+  place(ISP, {0x2015, 0x0000, 0x4444, 0x7000});
+  step();
+  EXPECT_EQ(reg(M68K_REG_PC), HANDLER + 14 * 0x10);
+  EXPECT_EQ(reg(M68K_REG_SP), ISP - 8);
+}
+
+TEST_F(Cpu, MasterStackWhenMIsSet) {
+  place(PROG, {0x46FC, 0x3700, 0x4AFC});  // MOVE #$3700,SR then ILLEGAL
+  m68k_set_reg(M68K_REG_MSP, 0x7000);
+  step();
+  EXPECT_EQ(reg(M68K_REG_SP), 0x7000u);
+  EXPECT_EQ(reg(M68K_REG_ISP), ISP);
+  step();
+  EXPECT_EQ(reg(M68K_REG_MSP), 0x7000u - 8);
+  EXPECT_EQ(reg(M68K_REG_ISP), ISP);
+}
+
+// ---- the instruction hook ----
+
+std::vector<unsigned> g_seen;
+void (*g_on_pc)(unsigned) = nullptr;
+void recording_hook(unsigned pc) {
+  g_seen.push_back(pc);
+  if (g_on_pc) g_on_pc(pc);
+}
+
+TEST_F(Cpu, HookRunsBeforeFetchAndMayRewriteCodeAndPc) {
+  place(PROG, {0x4E71, 0x4E71, 0x4E71, 0x4E71});
+  place(0x4000, {0x7007, 0x4E71});  // MOVEQ #7,D0
+  g_seen.clear();
+  g_on_pc = [](unsigned pc) {
+    if (pc == PROG + 2) poke16(PROG + 2, 0x7205);  // becomes MOVEQ #5,D1 before it is fetched
+    if (pc == PROG + 4) m68k_set_reg(M68K_REG_PC, 0x4000);
+  };
+  m68k_set_instr_hook_callback(recording_hook);
+  for (int i = 0; i < 4; ++i) m68k_execute(1);
+  // The redirected instruction at $4000 runs without a second hook call.
+  EXPECT_EQ(g_seen, (std::vector<unsigned>{PROG, PROG + 2, PROG + 4, 0x4002}));
+  EXPECT_EQ(reg(M68K_REG_D1), 5u);
+  EXPECT_EQ(reg(M68K_REG_D0), 7u);
+  EXPECT_EQ(reg(M68K_REG_PPC), 0x4002u);
+  g_on_pc = nullptr;
+}
+
+// The embedder's trap path: A-line -> vector at $FFF000 (an RTE). The hook there pops a 4-byte
+// argument by moving the frame up, sets Z in the saved SR and returns after the trap word; at $FFF010
+// it ends the slice.
+void trap_dispatch_hook(unsigned pc) {
+  if (pc == 0xFFF010) {
+    m68k_end_timeslice();
+    return;
+  }
+  if (pc != 0xFFF000) return;
+  uint32_t sp = m68k_get_reg(nullptr, M68K_REG_SP);
+  uint32_t trap_pc = peek32(sp + 2);
+  for (int i = 7; i >= 0; --i) poke8(sp + 4 + uint32_t(i), peek8(sp + uint32_t(i)));
+  poke32(sp + 4 + 2, trap_pc + 2);
+  poke16(sp + 4, peek16(sp + 4) | 4);
+  m68k_set_reg(M68K_REG_SP, sp + 4);
+}
+
+TEST_F(Cpu, TrapFrameRewrittenByTheHookIsHonouredByRte) {
+  place(PROG, {0x2F3C, 0x1234, 0x5678, 0xA9F4, 0x4EF9, 0x00FF, 0xF010});  // MOVE.L #,-(SP); trap; JMP $FFF010
+  place(0xFFF000, {0x4E73});
+  place(0xFFF010, {0x4E71, 0x4E71});
+  poke32(0x28, 0xFFF000);
+  m68k_set_instr_hook_callback(trap_dispatch_hook);
+  supervisor_at(PROG, 0x2700);
+  m68k_execute(100000);
+  EXPECT_EQ(reg(M68K_REG_PC), 0xFFF012u) << "the NOP at $FFF010 still runs";
+  EXPECT_EQ(reg(M68K_REG_PPC), 0xFFF010u);
+  EXPECT_EQ(reg(M68K_REG_SP), ISP) << "argument popped";
+  EXPECT_EQ(reg(M68K_REG_SR), 0x2704u);
+}
+
+TEST_F(Cpu, BudgetEndTimesliceAndCycleCount) {
+  for (uint32_t a = PROG; a < PROG + 64; a += 2) poke16(a, 0x4E71);
+  int one = m68k_execute(1);  // a budget below one instruction still runs one
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(reg(M68K_REG_PC), PROG + 2);
+  EXPECT_EQ(m68k_execute(0), one);
+  EXPECT_EQ(reg(M68K_REG_PC), PROG + 4);
+  EXPECT_EQ(m68k_execute(3 * one), 3 * one);
+  EXPECT_EQ(reg(M68K_REG_PC), PROG + 10);
+
+  supervisor_at(PROG);
+  g_on_pc = [](unsigned pc) {
+    if (pc == PROG + 4) m68k_end_timeslice();
+  };
+  m68k_set_instr_hook_callback(recording_hook);
+  EXPECT_EQ(m68k_execute(100000), 3 * one) << "ends after the instruction at which the slice was ended";
+  EXPECT_EQ(reg(M68K_REG_PC), PROG + 6);
+  g_on_pc = nullptr;
+}
+
+// A nested run from inside the hook, the way the embedder calls 68k code: save the counters and the
+// context, run the routine until it returns to $FFF010, restore the context, then the counters.
+bool g_nested_done = false;
+int g_nested_used = 0;
+void nesting_hook(unsigned pc) {
+  if (pc == 0xFFF010) {
+    g_nested_done = true;
+    m68k_end_timeslice();
+    return;
+  }
+  if (pc != PROG + 8) return;
+  int remaining = m68ki_remaining_cycles, initial = m68ki_initial_cycles;
+  std::vector<uint8_t> ctx(m68k_context_size());
+  m68k_get_context(ctx.data());
+  uint32_t sp = m68k_get_reg(nullptr, M68K_REG_SP) - 128 - 4;
+  poke32(sp, 0xFFF010);
+  m68k_set_reg(M68K_REG_SP, sp);
+  m68k_set_reg(M68K_REG_PC, 0x4000);
+  g_nested_done = false;
+  g_nested_used = 0;
+  while (!g_nested_done) g_nested_used += m68k_execute(200000);
+  m68k_set_context(ctx.data());
+  m68ki_remaining_cycles = remaining;
+  m68ki_initial_cycles = initial;
+}
+
+TEST_F(Cpu, NestedRunInsideTheHookResumesTheOuterSlice) {
+  for (uint32_t a = PROG; a < PROG + 64; a += 2) poke16(a, 0x4E71);
+  place(0x4000, {0x7209, 0x23C1, 0x0000, 0x6000, 0x4E75});  // MOVEQ #9,D1; MOVE.L D1,$6000; RTS
+  place(0xFFF010, {0x4E71, 0x4E71});
+  int nop = m68k_execute(1);
+  supervisor_at(PROG);
+  m68k_set_reg(M68K_REG_D1, 0x1111);
+  m68k_set_instr_hook_callback(nesting_hook);
+  EXPECT_EQ(m68k_execute(10 * nop), 10 * nop);
+  EXPECT_TRUE(g_nested_done);
+  EXPECT_GT(g_nested_used, 0);
+  EXPECT_EQ(reg(M68K_REG_PC), PROG + 20) << "the outer slice ran its own ten instructions";
+  EXPECT_EQ(reg(M68K_REG_D1), 0x1111u) << "registers come back with the context";
+  EXPECT_EQ(reg(M68K_REG_SP), ISP);
+  EXPECT_EQ(peek32(0x6000), 9u) << "memory written by the nested routine stays";
+}
+
+// ---- registers and context ----
+
+TEST_F(Cpu, ContextRestoreContinuesExactlyWhereItWas) {
+  // MOVEQ #3,D0; ADD.L D0,D0; MOVE #$0000,SR (to user mode); MOVEQ #1,D2; ADDQ.L #1,D2
+  place(PROG, {0x7003, 0xD080, 0x46FC, 0x0000, 0x7401, 0x5282, 0x4E71});
+  m68k_set_reg(M68K_REG_USP, USP);
+  step();
+  std::vector<uint8_t> ctx(m68k_context_size());
+  EXPECT_EQ(m68k_get_context(ctx.data()), ctx.size());
+  for (int i = 0; i < 4; ++i) step();
+  EXPECT_EQ(reg(M68K_REG_SP), USP);
+  EXPECT_EQ(reg(M68K_REG_D2), 2u);
+  m68k_set_context(ctx.data());
+  EXPECT_EQ(reg(M68K_REG_PC), PROG + 2);
+  EXPECT_EQ(reg(M68K_REG_SR), 0x2700u);
+  EXPECT_EQ(reg(M68K_REG_SP), ISP);
+  EXPECT_EQ(reg(M68K_REG_USP), USP);
+  EXPECT_EQ(m68k_get_reg(ctx.data(), M68K_REG_D0), 3u);
+  EXPECT_EQ(m68k_get_reg(ctx.data(), M68K_REG_PC), PROG + 2);
+  for (int i = 0; i < 4; ++i) step();
+  EXPECT_EQ(reg(M68K_REG_D0), 6u);
+  EXPECT_EQ(reg(M68K_REG_D2), 2u);
+  EXPECT_EQ(reg(M68K_REG_SP), USP);
+  EXPECT_EQ(reg(M68K_REG_ISP), ISP);
+}
+
+TEST_F(Cpu, SettingSrDoesNotExchangeStackPointers) {
+  m68k_set_reg(M68K_REG_SR, 0x0000);
+  EXPECT_EQ(reg(M68K_REG_SP), ISP);
+  EXPECT_EQ(reg(M68K_REG_USP), ISP) << "A7 is now the user stack pointer";
+  m68k_set_reg(M68K_REG_SR, 0x2700);
+  m68k_set_reg(M68K_REG_SP, 0xE00000);
+  m68k_set_reg(M68K_REG_ISP, 0xE00000);
+  EXPECT_EQ(reg(M68K_REG_SP), 0xE00000u);
+  EXPECT_EQ(reg(M68K_REG_ISP), 0xE00000u);
+}
+
+TEST_F(Cpu, StopEndsTheSliceAndExecutionResumesAfterIt) {
+  place(PROG, {0x4E72, 0x2704, 0x7003, 0x4E71});  // STOP #$2704; MOVEQ #3,D0
+  m68k_execute(100000);
+  EXPECT_EQ(reg(M68K_REG_PC), PROG + 4);
+  EXPECT_EQ(reg(M68K_REG_SR), 0x2704u);
+  m68k_execute(1);
+  EXPECT_EQ(reg(M68K_REG_D0), 3u);
+}
+
+TEST_F(Cpu, MovecReachesTheStackPointersAndCacheRegisters) {
+  // MOVEC D0,USP; MOVEC D1,CACR; MOVEC CACR,D2; MOVEC ISP,D3; MOVEC D0,$FFF (unknown) -> illegal
+  place(PROG, {0x4E7B, 0x0800, 0x4E7B, 0x1002, 0x4E7A, 0x2002, 0x4E7A, 0x3804, 0x4E7B, 0x0FFF});
+  m68k_set_reg(M68K_REG_D0, 0x1230);
+  m68k_set_reg(M68K_REG_D1, 0xFFFFFFFF);
+  for (int i = 0; i < 4; ++i) step();
+  EXPECT_EQ(reg(M68K_REG_USP), 0x1230u);
+  EXPECT_EQ(reg(M68K_REG_D2), 0xFu) << "only the 68020's CACR bits exist";
+  EXPECT_EQ(reg(M68K_REG_D3), ISP);
+  step();
+  EXPECT_EQ(reg(M68K_REG_PC), HANDLER + 4 * 0x10);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The Resource Manager traps over a temporary save folder: other resource files the game creates and
+// opens, the chain and the current file, adding, removing and numbering resources.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "core/memory_manager.h"
+#include "core/resource_files.h"
+#include "core/resource_fork.h"
+#include "os/file_manager.h"
+#include "tests/resources/fork_test_util.h"
+#include "tests/resources/trap_call.h"
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t NAME = 0x2000;   // a Pascal string argument
+constexpr uint32_t NAME2 = 0x2200;
+constexpr uint32_t OUT = 0x2400;    // VAR results
+
+class ResourceTraps : public ::testing::Test {
+ protected:
+  fs::path dir;
+
+  void SetUp() override {
+    memset(g_ram, 0, 0x10000);
+    mm_init();
+    rs_reset();
+    dir = make_temp_dir();
+    fs_init(dir.c_str(), "");
+    std::vector<ForkItem> game = {item("STR ", 128, "", "game"), item("DATA", 5, "", "five")};
+    std::vector<uint8_t> f;
+    fork_build(game.data(), game.size(), 0, &f);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(rs_open_app_mem(f.data(), uint32_t(f.size()), (dir / "VDR Settings.rsrc").c_str()), 1);
+    testing::internal::GetCapturedStderr();
+  }
+  void TearDown() override {
+    rs_reset();
+    fs::remove_all(dir);
+  }
+
+  int16_t open(const std::string& name) { return int16_t(call_trap(rs_trap, 0xA997, {L(put_pstr(NAME, name))}, 2)); }
+  void create(const std::string& name) { call_trap(rs_trap, 0xA9B1, {L(put_pstr(NAME, name))}); }
+  void close(int16_t ref) { call_trap(rs_trap, 0xA99A, {W(ref)}); }
+  void use(int16_t ref) { call_trap(rs_trap, 0xA998, {W(ref)}); }
+  void update(int16_t ref) { call_trap(rs_trap, 0xA999, {W(ref)}); }
+  int16_t cur() { return int16_t(call_trap(rs_trap, 0xA994, {}, 2)); }
+  uint32_t get(const char* type, int16_t id) { return uint32_t(call_trap(rs_trap, 0xA9A0, {L(fourcc(type)), W(id)}, 4)); }
+  uint32_t get1(const char* type, int16_t id) { return uint32_t(call_trap(rs_trap, 0xA81F, {L(fourcc(type)), W(id)}, 4)); }
+  int16_t count1(const char* type) { return int16_t(call_trap(rs_trap, 0xA80D, {L(fourcc(type))}, 2)); }
+  void add(uint32_t h, const char* type, int16_t id, const std::string& name) {
+    call_trap(rs_trap, 0xA9AB, {L(h), L(fourcc(type)), W(id), L(put_pstr(NAME2, name))});
+  }
+  static uint32_t new_handle(const std::string& bytes) { return mm_newhandle_from(bytes.data(), uint32_t(bytes.size())); }
+  std::string fork_of(const std::string& name) { return (dir / ".rsrc" / name).string(); }
+};
+
+TEST_F(ResourceTraps, CreateAddWriteCloseAndReopen) {
+  create("Scores");
+  EXPECT_EQ(res_err(), 0);
+  EXPECT_TRUE(fs::exists(dir / "Scores"));  // the data fork that makes it a file
+  EXPECT_EQ(fs::file_size(fork_of("Scores")), 288u);
+
+  int16_t ref = open("Scores");
+  EXPECT_EQ(ref, 20);
+  EXPECT_EQ(cur(), 20);
+  EXPECT_EQ(rw(LM_CURMAP), 20u);
+  uint32_t h = new_handle("top ten");
+  add(h, "HISC", 1, "best");
+  EXPECT_EQ(res_err(), 0);
+  EXPECT_EQ(rb(h) & 0x20, 0x20u);
+  EXPECT_EQ(count1("HISC"), 1);
+  close(ref);
+  EXPECT_EQ(res_err(), 0);
+  EXPECT_EQ(cur(), APP_REFNUM);  // the first file of the chain
+
+  // Reopened, it is a new file with a new refNum and its resource read back.
+  int16_t again = open("Scores");
+  EXPECT_EQ(again, 21);
+  uint32_t back = get1("HISC", 1);
+  ASSERT_NE(back, 0u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(g_ram + (rl(back) & ADDR_MASK)), 7), "top ten");
+  call_trap(rs_trap, 0xA9A8, {L(back), L(OUT), L(OUT + 4), L(OUT + 8)});  // GetResInfo
+  EXPECT_EQ(rw(OUT), 1u);
+  EXPECT_EQ(rl(OUT + 4), fourcc("HISC"));
+  EXPECT_EQ(rb(OUT + 8), 4u);
+  EXPECT_EQ(call_trap(rs_trap, 0xA9A4, {L(back)}, 2), again);  // HomeResFile
+}
+
+TEST_F(ResourceTraps, OpeningRules) {
+  // The program's own name is the game's file, and the current file stays.
+  EXPECT_EQ(open("veldramo"), APP_REFNUM);
+  EXPECT_EQ(open("Veldramo 0.1"), APP_REFNUM);
+  EXPECT_EQ(cur(), APP_REFNUM);
+
+  EXPECT_EQ(open("Nothing"), -1);
+  EXPECT_EQ(res_err(), -43);
+  // Names that would reach the folder structure never open a file.
+  for (const char* bad : {".", "..", ".rsrc", ".finf", "Disk:.."}) {
+    EXPECT_EQ(open(bad), -1) << bad;
+    EXPECT_EQ(res_err(), -37) << bad;
+  }
+
+  create("Data");
+  create("data");
+  int16_t upper = open("Data");
+  int16_t lower = open("data");
+  EXPECT_NE(upper, lower);  // two host files, two files
+  EXPECT_EQ(open("Data"), upper);  // already open: the same refNum, current again
+  EXPECT_EQ(cur(), upper);
+
+  write_file(fork_of("Broken"), "this is not a resource fork");
+  write_file((dir / "Broken").string(), "");
+  EXPECT_EQ(open("Broken"), -1);
+  EXPECT_EQ(res_err(), -39);
+
+  // Game and two files are open: 13 more fit in the 16 slots, the next is refused.
+  for (int i = 0; i < 13; i++) {
+    std::string n = "F" + std::to_string(i);
+    create(n);
+    EXPECT_GT(open(n), 0) << n;
+  }
+  create("One too many");
+  EXPECT_EQ(open("One too many"), -1);
+  EXPECT_EQ(res_err(), -42);
+}
+
+TEST_F(ResourceTraps, CloseAndUseOfSpecialAndUnknownFiles) {
+  rs_set_err(5);
+  close(APP_REFNUM);
+  EXPECT_EQ(res_err(), 0);
+  close(77);
+  EXPECT_EQ(res_err(), -193);
+  use(0);  // no System file
+  EXPECT_EQ(res_err(), -193);
+  use(APP_REFNUM);
+  EXPECT_EQ(res_err(), 0);
+  EXPECT_EQ(rw(LM_CURMAP), uint32_t(APP_REFNUM));
+}
+
+static size_t failing_write(const void*, size_t, FILE*) { return 0; }
+
+TEST_F(ResourceTraps, CloseThatCannotWriteKeepsFileOpenAndChanges) {
+  create("Log");
+  int16_t ref = open("Log");
+  add(new_handle("entry"), "LOGE", 1, "");
+  std::string before = read_file(fork_of("Log"));
+  auto real = g_fork_fwrite;
+  g_fork_fwrite = failing_write;
+  testing::internal::CaptureStderr();
+  close(ref);
+  g_fork_fwrite = real;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[rsrc] could not write " + fork_of("Log") + "\n");
+  EXPECT_EQ(res_err(), -36);
+  EXPECT_EQ(read_file(fork_of("Log")), before);
+  EXPECT_EQ(count1("LOGE"), 1);  // still open and current
+  close(ref);
+  EXPECT_EQ(res_err(), 0);
+  EXPECT_EQ(file_by_ref(ref), -1);
+  EXPECT_EQ(open("Log") > 0 && count1("LOGE") == 1, true);
+}
+
+TEST_F(ResourceTraps, AddResourceReplacesAndRefusesAHandleThatIsAResource) {
+  uint32_t h = new_handle("FIVE");
+  add(h, "DATA", 5, "");
+  EXPECT_EQ(res_err(), 0);
+  EXPECT_EQ(get("DATA", 5), h);
+  EXPECT_EQ(count1("DATA"), 1);
+
+  add(h, "DATA", 6, "");  // the same handle as a second resource
+  EXPECT_EQ(res_err(), -194);
+  add(get("STR ", 128), "STR ", 129, "");
+  EXPECT_EQ(res_err(), -194);
+  EXPECT_EQ(count1("STR "), 1);
+  add(0x123456, "DATA", 7, "");  // no handle at all
+  EXPECT_EQ(res_err(), -194);
+
+  // Removed: never found again and never written.
+  call_trap(rs_trap, 0xA9AD, {L(h)});
+  EXPECT_EQ(rb(h) & 0x20, 0u);
+  EXPECT_EQ(get("DATA", 5), 0u);
+  EXPECT_EQ(res_err(), -192);
+  rs_flush_all();
+  std::vector<uint8_t> buf;
+  ASSERT_EQ(fork_read_file((dir / "VDR Settings.rsrc").c_str(), &buf), 0);
+  ForkContents c;
+  ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
+  EXPECT_TRUE(c.items.empty());
+}
+
+// The IDs Unique1ID would draw first are taken: it must keep drawing, never hand one of them out.
+TEST_F(ResourceTraps, UniqueIDSkipsIDsInUse) {
+  srand(7);
+  std::vector<int16_t> drawn;
+  for (int i = 0; i < 3; i++) drawn.push_back(int16_t(rand() % 32000 + 128));
+  for (int16_t id : drawn) add(new_handle("x"), "TAKN", id, "");
+  for (int one : {1, 0}) {
+    srand(7);
+    int16_t id = int16_t(call_trap(rs_trap, one ? 0xA810 : 0xA9C1, {L(fourcc("TAKN"))}, 2));
+    EXPECT_GE(id, 128);
+    EXPECT_LE(id, 32127);
+    for (int16_t used : drawn) EXPECT_NE(id, used);
+    EXPECT_EQ(res_err(), -192);
+  }
+}
+
+TEST_F(ResourceTraps, IndexedAccessAndCounts) {
+  create("Extra");
+  int16_t ref = open("Extra");
+  add(new_handle("x"), "DATA", 9, "");
+  add(new_handle("y"), "DATA", 5, "");  // same ID as the game's: counted once over the chain
+  EXPECT_EQ(call_trap(rs_trap, 0xA99C, {L(fourcc("DATA"))}, 2), 2);  // CountResources
+  EXPECT_EQ(call_trap(rs_trap, 0xA99E, {}, 2), 2);                     // CountTypes: DATA, STR
+  EXPECT_EQ(call_trap(rs_trap, 0xA81C, {}, 2), 1);                     // Count1Types
+  EXPECT_EQ(call_trap(rs_trap, 0xA99D, {L(fourcc("DATA")), W(0)}, 4), 0);
+  EXPECT_EQ(call_trap(rs_trap, 0xA99D, {L(fourcc("DATA")), W(3)}, 4), 0);
+  EXPECT_NE(call_trap(rs_trap, 0xA99D, {L(fourcc("DATA")), W(2)}, 4), 0);
+  call_trap(rs_trap, 0xA99F, {L(OUT), W(2)});  // GetIndType
+  EXPECT_EQ(rl(OUT), fourcc("STR "));
+  call_trap(rs_trap, 0xA99F, {L(OUT), W(3)});
+  EXPECT_EQ(rl(OUT), 0u);
+  use(APP_REFNUM);
+  EXPECT_EQ(count1("DATA"), 1);
+  close(ref);
+}
+
+TEST_F(ResourceTraps, WriteResourceSyncsEvenWhenNothingIsWritten) {
+  uint32_t h = get("DATA", 5);
+  memcpy(g_ram + (rl(h) & ADDR_MASK), "FIVE", 4);
+  call_trap(rs_trap, 0xA9B0, {L(h)});  // WriteResource: the game slot is not dirty
+  EXPECT_FALSE(fs::exists(dir / "VDR Settings.rsrc"));
+  int slot;
+  ResourceEntry* e = entry_of_handle(h, &slot);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::string(e->data.begin(), e->data.begin() + e->length), "FIVE");
+  // The fixed-size no-ops remove their arguments and nothing else.
+  call_trap(rs_trap, 0xA9AC, {L(0), L(0), W(0)});
+  call_trap(rs_trap, 0xA9AE, {L(0)});
+  TrapCall tc{0xA9FF, 0, 0x3000, 0, 1};
+  rs_trap(0xA9FF, &tc);
+  EXPECT_EQ(tc.handled, 0);
+}
