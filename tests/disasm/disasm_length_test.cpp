@@ -1,6 +1,6 @@
-// Instruction lengths, names and registers against binutils' objdump for the 68020. Every first word from $0000 to $EFFF
-// is laid out once per extension-word filler, each instruction directly after the previous one as
-// long as our disassembler says it is; objdump then decodes the same bytes from the start, and every
+// Instruction lengths, names and registers against binutils' objdump for the 68020. Every first
+// word from $0000 to $EFFF is laid out once per extension-word filler, each instruction directly
+// after the previous one as long as our disassembler says it is; objdump then decodes the same bytes from the start, and every
 // instruction must begin exactly where we placed it, end where the next one begins, and carry the
 // same mnemonic and registers.
 //
@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,7 +198,8 @@ std::vector<std::string> objdump_registers(const std::string& text) {
     std::string name = text.substr(i + 1, j - i - 1);
     if (name == "fp") name = "a6";
     if (name == "sp") name = "a7";
-    bool known = register_number(name) >= 0 || std::find(k_named.begin(), k_named.end(), name) != k_named.end();
+    bool known = register_number(name) >= 0 ||
+                 std::find(k_named.begin(), k_named.end(), name) != k_named.end();
     while (j + 1 < text.size() && text[j] == ':' && is_name_char(text[j + 1])) {  // "%d0:w:4"
       name += text.substr(j, 2);
       j += 2;
@@ -234,7 +234,7 @@ bool same_instruction(const Placed& p, const std::string& objdump_text) {
   std::string theirs = objdump_text.substr(0, objdump_text.find(' '));
   if (ours == ".short" && theirs == "subqb") {
     std::string dest = objdump_text.substr(objdump_text.find(',') + 1);
-    if (dest[1] == 'a' || dest == "%fp" || dest == "%sp") return true;
+    if (dest.rfind("%a", 0) == 0 || dest == "%fp" || dest == "%sp") return true;
   }
   if (ours != theirs) return false;
   std::vector<std::string> our_regs = our_registers(our_text);
@@ -276,9 +276,10 @@ TEST(DisassemblerObjdump, LengthsNamesAndRegistersAgreeForEveryFirstWord) {
   for (size_t k = 0; k < placed.size() && reports < k_max_reports; ++k) {
     const Placed& p = placed[k];
     auto here = std::lower_bound(decoded.address.begin(), decoded.address.end(), p.offset);
-    bool found = here != decoded.address.end() && *here == p.offset;
+    bool found = here != decoded.address.end() && *here == p.offset &&
+                 here + 1 != decoded.address.end();
     size_t i = static_cast<size_t>(here - decoded.address.begin());
-    if (found && here + 1 != decoded.address.end() && here[1] == p.offset + p.length) {
+    if (found && here[1] == p.offset + p.length) {
       if (same_instruction(p, decoded.text[i])) continue;
       ++reports;
       ADD_FAILURE() << describe(p) << "; objdump says \"" << decoded.text[i] << "\"";
