@@ -5,6 +5,7 @@
 #include "core/builtin_traps.h"
 #include "core/memory.h"
 #include "core/trap_dispatch.h"
+#include "os/sound_driver.h"
 #include "toolbox/event_queue.h"
 
 // Event Manager: an empty queue that drops what is posted.
@@ -24,3 +25,7 @@ void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+
+// Sound (the .Sound driver behind the File Manager)
+void snd_driver_write(uint32_t) {}
+void snd_stop() {}

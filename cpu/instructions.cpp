@@ -784,22 +784,26 @@ void op_bsr(uint32_t op) {
   push32(s.pc);
   s.pc = base + disp;
 }
-void op_bcc(uint32_t op) {
+// Bcc and DBcc are the hottest control flow: one instantiation per condition.
+template <unsigned CC> void op_bcc(uint32_t op) {
   uint32_t base = s.pc;
   uint32_t disp = op & 0xFF;
   if (disp == 0) disp = sext<2>(fetch16());
   else if (disp == 0xFF) disp = fetch32();
   else disp = sext<1>(disp);
-  if (test_cc(op >> 8)) s.pc = base + disp;
+  if (test_cc(CC)) s.pc = base + disp;
 }
-void op_dbcc(uint32_t op) {
+template <unsigned CC> void op_dbcc(uint32_t op) {
+  if (test_cc(CC)) {
+    s.pc += 2;
+    return;
+  }
   uint32_t base = s.pc;
-  uint32_t disp = sext<2>(fetch16());
-  if (test_cc(op >> 8)) return;
   uint32_t& d = s.r[reg_lo(op)];
   uint32_t cnt = (d - 1) & 0xFFFF;
   d = (d & 0xFFFF0000u) | cnt;
-  if (cnt != 0xFFFF) s.pc = base + disp;
+  if (cnt != 0xFFFF) s.pc = base + sext<2>(rd16(base));
+  else s.pc = base + 2;
 }
 void op_trapcc(uint32_t op) {
   switch (op & 7) {
@@ -1087,6 +1091,15 @@ template <class Op, unsigned VB, unsigned VWL> void sized(std::vector<Pattern>& 
   v.push_back(ea(mask | 0xC0, match | 0x80, modes<Op, 4, VWL>(), cost));
 }
 
+template <unsigned... C> constexpr std::array<M68kHandler, 16> bcc_handlers(std::integer_sequence<unsigned, C...>) {
+  return {&op_bcc<C>...};
+}
+template <unsigned... C> constexpr std::array<M68kHandler, 16> dbcc_handlers(std::integer_sequence<unsigned, C...>) {
+  return {&op_dbcc<C>...};
+}
+constexpr auto BCC = bcc_handlers(std::make_integer_sequence<unsigned, 16>{});
+constexpr auto DBCC = dbcc_handlers(std::make_integer_sequence<unsigned, 16>{});
+
 std::vector<Pattern> patterns() {
   std::vector<Pattern> v;
   // Immediate operations, bit operations, MOVEP, MOVES, CAS, CAS2, CHK2/CMP2.
@@ -1171,13 +1184,13 @@ std::vector<Pattern> patterns() {
   sized<AddqEa, DATA_ALT, ALT>(v, 0xF100, 0x5000);
   sized<SubqEa, DATA_ALT, ALT>(v, 0xF100, 0x5100);
   v.push_back(ea(0xF0C0, 0x50C0, modes<SccEa, 1, DATA_ALT>()));
-  v.push_back(fixed(0xF0F8, 0x50C8, op_dbcc, 10));
+  for (uint16_t cc = 0; cc < 16; ++cc) v.push_back(fixed(0xFFF8, uint16_t(0x50C8 | cc << 8), DBCC[cc], 10));
   v.push_back(fixed(0xF0FF, 0x50FA, op_trapcc));
   v.push_back(fixed(0xF0FF, 0x50FB, op_trapcc));
   v.push_back(fixed(0xF0FF, 0x50FC, op_trapcc));
 
   // Line 6: branches; line 7: MOVEQ.
-  v.push_back(fixed(0xF000, 0x6000, op_bcc, 10));
+  for (uint16_t cc = 0; cc < 16; ++cc) v.push_back(fixed(0xFF00, uint16_t(0x6000 | cc << 8), BCC[cc], 10));
   v.push_back(fixed(0xFF00, 0x6000, op_bra, 10));
   v.push_back(fixed(0xFF00, 0x6100, op_bsr, 18));
   v.push_back(fixed(0xF100, 0x7000, op_moveq));
@@ -1277,17 +1290,21 @@ void m68k_build_table(M68kHandler* table, uint8_t* cost) {
   add_moves<4>(table, cost, 2);
   add_moves<2>(table, cost, 3);
   for (const Pattern& p : patterns()) {
-    for (uint32_t op = 0; op < 0x10000; ++op) {
-      if ((op & p.mask) != p.match) continue;
+    // Visit only the opcodes the pattern matches: every subset of the bits outside its mask.
+    const uint32_t free_bits = ~uint32_t(p.mask) & 0xFFFF;
+    for (uint32_t sub = free_bits;; sub = (sub - 1) & free_bits) {
+      uint32_t op = p.match | sub;
       if (p.plain) {
         table[op] = p.plain;
         cost[op] = p.cost;
-        continue;
+      } else {
+        int mode = ea_mode_of(op);
+        if (mode <= EA_IMM && p.handlers[mode]) {
+          table[op] = p.handlers[mode];
+          cost[op] = uint8_t(p.cost + mem_cost(mode));
+        }
       }
-      int mode = ea_mode_of(op);
-      if (mode > EA_IMM || !p.handlers[mode]) continue;
-      table[op] = p.handlers[mode];
-      cost[op] = uint8_t(p.cost + mem_cost(mode));
+      if (sub == 0) break;
     }
   }
 }

@@ -115,8 +115,9 @@ int m68k_execute(int cycles) {
   m68ki_initial_cycles = cycles;
   m68ki_remaining_cycles = cycles;
   g_cpu.stopped = 0;
+  void (*const hook)(unsigned) = g_hook;
   do {
-    if (g_hook) g_hook(g_cpu.pc);
+    if (hook) hook(g_cpu.pc);
     uint32_t pc = g_cpu.pc;
     g_cpu.ppc = pc;
     uint32_t op = rd16(pc);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "m68k.h"
 
@@ -13,7 +14,7 @@ struct M68kCpu {
   uint32_t ppc;          // address of the instruction being (or last) executed
   uint32_t usp, isp, msp;  // inactive stack pointers; the active one lives in r[15]
   uint32_t sys;          // SR bits 15-8: T1 T0 S M 0 I2 I1 I0 (kept in place, low byte zero)
-  uint32_t x, n, z, v, c;  // condition codes, each 0 or 1
+  uint8_t x, n, z, v, c;  // condition codes, each 0 or 1
   uint32_t vbr, cacr, caar, sfc, dfc;
   uint32_t stopped;      // set by STOP; cleared when execution resumes
 };
@@ -39,20 +40,36 @@ enum : unsigned {
 
 // ---- memory ----
 
+// With the direct view, an access that does not wrap past the end of memory is one host load or
+// store; one that wraps goes byte by byte, each byte address masked.
 [[gnu::always_inline]] inline uint32_t rd8(uint32_t a) {
   if (g_fast_base) return g_fast_base[a & g_fast_mask];
   return m68k_read_memory_8(a) & 0xFF;
 }
 [[gnu::always_inline]] inline uint32_t rd16(uint32_t a) {
-  if (g_fast_base) return (uint32_t(g_fast_base[a & g_fast_mask]) << 8) | g_fast_base[(a + 1) & g_fast_mask];
+  if (g_fast_base) {
+    uint32_t m = a & g_fast_mask;
+    if (m < g_fast_mask) {
+      uint16_t v;
+      std::memcpy(&v, g_fast_base + m, 2);
+      return __builtin_bswap16(v);
+    }
+    return (uint32_t(g_fast_base[m]) << 8) | g_fast_base[(a + 1) & g_fast_mask];
+  }
   return m68k_read_memory_16(a) & 0xFFFF;
 }
 [[gnu::always_inline]] inline uint32_t rd32(uint32_t a) {
   if (g_fast_base) {
+    uint32_t m = a & g_fast_mask;
+    if (m < g_fast_mask - 2) {
+      uint32_t v;
+      std::memcpy(&v, g_fast_base + m, 4);
+      return __builtin_bswap32(v);
+    }
     const uint8_t* b = g_fast_base;
-    const uint32_t m = g_fast_mask;
-    return (uint32_t(b[a & m]) << 24) | (uint32_t(b[(a + 1) & m]) << 16) | (uint32_t(b[(a + 2) & m]) << 8) |
-           b[(a + 3) & m];
+    const uint32_t k = g_fast_mask;
+    return (uint32_t(b[a & k]) << 24) | (uint32_t(b[(a + 1) & k]) << 16) | (uint32_t(b[(a + 2) & k]) << 8) |
+           b[(a + 3) & k];
   }
   return m68k_read_memory_32(a);
 }
@@ -62,7 +79,13 @@ enum : unsigned {
 }
 [[gnu::always_inline]] inline void wr16(uint32_t a, uint32_t v) {
   if (g_fast_base) {
-    g_fast_base[a & g_fast_mask] = uint8_t(v >> 8);
+    uint32_t m = a & g_fast_mask;
+    if (m < g_fast_mask) {
+      uint16_t w = __builtin_bswap16(uint16_t(v));
+      std::memcpy(g_fast_base + m, &w, 2);
+      return;
+    }
+    g_fast_base[m] = uint8_t(v >> 8);
     g_fast_base[(a + 1) & g_fast_mask] = uint8_t(v);
     return;
   }
@@ -70,12 +93,18 @@ enum : unsigned {
 }
 [[gnu::always_inline]] inline void wr32(uint32_t a, uint32_t v) {
   if (g_fast_base) {
+    uint32_t m = a & g_fast_mask;
+    if (m < g_fast_mask - 2) {
+      uint32_t w = __builtin_bswap32(v);
+      std::memcpy(g_fast_base + m, &w, 4);
+      return;
+    }
     uint8_t* b = g_fast_base;
-    const uint32_t m = g_fast_mask;
-    b[a & m] = uint8_t(v >> 24);
-    b[(a + 1) & m] = uint8_t(v >> 16);
-    b[(a + 2) & m] = uint8_t(v >> 8);
-    b[(a + 3) & m] = uint8_t(v);
+    const uint32_t k = g_fast_mask;
+    b[a & k] = uint8_t(v >> 24);
+    b[(a + 1) & k] = uint8_t(v >> 16);
+    b[(a + 2) & k] = uint8_t(v >> 8);
+    b[(a + 3) & k] = uint8_t(v);
     return;
   }
   m68k_write_memory_32(a, v);

@@ -26,6 +26,12 @@ std::string name_of(uint32_t name_ptr);
 // name of one of the sidecar folders, so no Mac name ever reaches the folder structure itself.
 int fs_name_ok(const std::string& host_name);
 
+// The host rename Rename uses, replaceable by tests to inject a failing disk.
+extern int (*g_fs_rename)(const char* from, const char* to);
+
+// Closes every open file and forgets the table (tests start each case from a clean table).
+void fs_reset();
+
 // Result codes of the File Manager.
 namespace fs_err {
 constexpr int16_t noErr = 0;

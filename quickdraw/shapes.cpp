@@ -285,16 +285,30 @@ void rgn_draw(uint32_t port, uint32_t rgn, int fill, const uint8_t* pat, int mod
     dc_fill(&dc, area, pat, mode);
     return;
   }
+  if (fill) {  // one span per run of region pixels, whole empty or full mask bytes skipped at once
+    int bl = rect_left(rv.bbox);
+    for (int v = t; v < b; v++) {
+      uint32_t row = rv.maskAddr + static_cast<uint32_t>(v - rect_top(rv.bbox)) * rv.maskRowBytes;
+      auto bit = [&](int h) { return (rb(row + ((h - bl) >> 3)) >> (7 - ((h - bl) & 7))) & 1; };
+      int h = l;
+      while (h < r) {
+        if (!((h - bl) & 7) && rb(row + ((h - bl) >> 3)) == 0) { h += 8; continue; }
+        if (!bit(h)) { h++; continue; }
+        int start = h;
+        while (h < r && !((h - bl) & 7) && rb(row + ((h - bl) >> 3)) == 0xFF) h += 8;
+        while (h < r && bit(h)) {
+          h++;
+          while (h < r && !((h - bl) & 7) && rb(row + ((h - bl) >> 3)) == 0xFF) h += 8;
+        }
+        dc_span(&dc, v, start, std::min(h, r), pat, mode);
+      }
+    }
+    return;
+  }
   for (int v = t; v < b; v++) {
     int h = l;
     while (h < r) {
       if (!view_in(&rv, h, v)) { h++; continue; }
-      if (fill) {  // one span per run of region pixels
-        int start = h;
-        while (h < r && view_in(&rv, h, v)) h++;
-        dc_span(&dc, v, start, h, pat, mode);
-        continue;
-      }
       if (!(view_in(&rv, h - pw, v) && view_in(&rv, h + pw, v) && view_in(&rv, h, v - ph) && view_in(&rv, h, v + ph)))
         dc_apply(&dc, h, v, pat_bit(&dc, pat, h, v), mode);
       h++;

@@ -1,10 +1,12 @@
 // Runs a CPU-bound 68k workload through the core with an instruction hook installed, the way the
 // program does (slices of 100,000 cycles, a hook comparing the PC with two addresses), and prints
-// emulated instructions and cycles per second. Usage: cpu_bench [repeats [iterations]]
+// emulated instructions and cycles per second.
+// Usage: cpu_bench [repeats [iterations [callbacks|direct]]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "m68k.h"
@@ -92,7 +94,9 @@ int main(int argc, char** argv) {
   long long instructions = g_count;
   m68k_set_instr_hook_callback(hook);
 
+  std::string only = argc > 3 ? argv[3] : "";
   for (int fast = 0; fast < 2; ++fast) {
+    if ((only == "callbacks" && fast) || (only == "direct" && !fast)) continue;
     m68k_set_fast_memory(fast ? g_mem : nullptr, MASK);
     double best = 1e9;
     long long cycles = 0;

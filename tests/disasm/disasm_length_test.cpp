@@ -1,6 +1,6 @@
-// Instruction lengths, names and registers against binutils' objdump for the 68020. Every first word from $0000 to $EFFF
-// is laid out once per extension-word filler, each instruction directly after the previous one as
-// long as our disassembler says it is; objdump then decodes the same bytes from the start, and every
+// Instruction lengths, names and registers against binutils' objdump for the 68020. Every first
+// word from $0000 to $EFFF is laid out once per extension-word filler, each instruction directly
+// after the previous one as long as our disassembler says it is; objdump then decodes the same bytes from the start, and every
 // instruction must begin exactly where we placed it, end where the next one begins, and carry the
 // same mnemonic and registers.
 //
@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -171,7 +170,16 @@ std::vector<std::string> our_registers(const std::string& text) {
     }
     size_t j = i;
     while (j < text.size() && is_name_char(text[j])) ++j;
-    add_register(regs, text.substr(i, j - i), text[i - 1] == '-');
+    std::string name = text.substr(i, j - i);
+    if (j + 1 < text.size() && text[j] == '.') {  // an index register "d0.w*4" becomes "d0:w:4"
+      name += std::string(":") + text[j + 1];
+      j += 2;
+      if (j + 1 < text.size() && text[j] == '*') {
+        name += std::string(":") + text[j + 1];
+        j += 2;
+      }
+    }
+    add_register(regs, name, text[i - 1] == '-');
     i = j;
   }
   return regs;
@@ -190,8 +198,13 @@ std::vector<std::string> objdump_registers(const std::string& text) {
     std::string name = text.substr(i + 1, j - i - 1);
     if (name == "fp") name = "a6";
     if (name == "sp") name = "a7";
-    if (register_number(name) >= 0 || std::find(k_named.begin(), k_named.end(), name) != k_named.end())
-      add_register(regs, name, i > 0 && text[i - 1] == '-');
+    bool known = register_number(name) >= 0 ||
+                 std::find(k_named.begin(), k_named.end(), name) != k_named.end();
+    while (j + 1 < text.size() && text[j] == ':' && is_name_char(text[j + 1])) {  // "%d0:w:4"
+      name += text.substr(j, 2);
+      j += 2;
+    }
+    if (known) add_register(regs, name, i > 0 && text[i - 1] == '-');
     i = j - 1;
   }
   return regs;
@@ -210,7 +223,8 @@ std::string objdump_spelling(const std::string& ours) {
 }
 
 // The instruction objdump found at the same place with the same length must have the same name and
-// name the same registers in the same order (register lists expanded).
+// name the same registers in the same order (register lists expanded, index registers with their
+// size and scale).
 // One known difference: objdump decodes subq.b #n,An, which a 68020 does not have (no byte
 // operations on address registers); we show dc.w, with the same length.
 bool same_instruction(const Placed& p, const std::string& objdump_text) {
@@ -220,7 +234,7 @@ bool same_instruction(const Placed& p, const std::string& objdump_text) {
   std::string theirs = objdump_text.substr(0, objdump_text.find(' '));
   if (ours == ".short" && theirs == "subqb") {
     std::string dest = objdump_text.substr(objdump_text.find(',') + 1);
-    if (dest[1] == 'a' || dest == "%fp" || dest == "%sp") return true;
+    if (dest.rfind("%a", 0) == 0 || dest == "%fp" || dest == "%sp") return true;
   }
   if (ours != theirs) return false;
   std::vector<std::string> our_regs = our_registers(our_text);
@@ -262,9 +276,10 @@ TEST(DisassemblerObjdump, LengthsNamesAndRegistersAgreeForEveryFirstWord) {
   for (size_t k = 0; k < placed.size() && reports < k_max_reports; ++k) {
     const Placed& p = placed[k];
     auto here = std::lower_bound(decoded.address.begin(), decoded.address.end(), p.offset);
-    bool found = here != decoded.address.end() && *here == p.offset;
+    bool found = here != decoded.address.end() && *here == p.offset &&
+                 here + 1 != decoded.address.end();
     size_t i = static_cast<size_t>(here - decoded.address.begin());
-    if (found && here + 1 != decoded.address.end() && here[1] == p.offset + p.length) {
+    if (found && here[1] == p.offset + p.length) {
       if (same_instruction(p, decoded.text[i])) continue;
       ++reports;
       ADD_FAILURE() << describe(p) << "; objdump says \"" << decoded.text[i] << "\"";

@@ -1,5 +1,6 @@
 // Regions: the byte fixtures of the format, and every operation against a naive pixel-set model over
 // seeded random regions, checking the normal form as well as the pixels.
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -250,6 +251,56 @@ TEST_F(Regions, InsetAndOffsetMatchThePixelSetModel) {
     rgn_offset(r, -3, 7);
     ASSERT_EQ(region_bytes(r), normal_form(moved));
     mm_disposhandle(r);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The per-pixel rules of ovals and rounded rectangles, against the per-row spans of xor_oval and
+// xor_round.
+bool oval_pixel(PackedRect r, int h, int v) {
+  double rx = (rect_right(r) - rect_left(r)) / 2.0, ry = (rect_bottom(r) - rect_top(r)) / 2.0;
+  if (rect_bottom(r) - rect_top(r) <= 0 || rx <= 0 || ry <= 0) return false;
+  double cx = (rect_left(r) + rect_right(r)) / 2.0, cy = (rect_top(r) + rect_bottom(r)) / 2.0;
+  double e = (v + 0.5 - cy) / ry;
+  if (e * e >= 1) return false;
+  double w = rx * std::sqrt(1 - e * e);
+  return h >= rect_left(r) && h < rect_right(r) && w > std::fabs(h + 0.5 - cx);
+}
+
+bool round_pixel(PackedRect r, int ow, int oh, int h, int v) {
+  int t = rect_top(r), l = rect_left(r), b = rect_bottom(r), rt = rect_right(r);
+  if (h < l || h >= rt || v < t || v >= b) return false;
+  int a = std::min(rt - l, ow), bb = std::min(b - t, oh);
+  if (a < 2 || bb < 2) return true;
+  double rx = a / 2.0, ry = bb / 2.0, x = h + 0.5, y = v + 0.5;
+  double cx = h < l + (a >> 1) ? l + rx : h >= rt - (a >> 1) ? rt - rx : x;
+  double cy = v < t + (bb >> 1) ? t + ry : v >= b - (bb >> 1) ? b - ry : y;
+  double dx = (x - cx) / rx, dy = (y - cy) / ry;
+  return dx * dx + dy * dy < 1;
+}
+
+TEST_F(Regions, OvalAndRoundedRowSpansMatchThePerPixelRule) {
+  std::mt19937 rng(31);
+  for (int iter = 0; iter < 600; iter++) {
+    int t = static_cast<int>(rng() % 20) - 10, l = static_cast<int>(rng() % 20) - 10;
+    PackedRect r = rect_make(t, l, t + static_cast<int>(rng() % 45), l + static_cast<int>(rng() % 45));
+    int ow = static_cast<int>(rng() % 50), oh = static_cast<int>(rng() % 50);
+    bool oval = rng() % 2;
+    PackedRect box = rect_make(-15, -15, 40, 40);  // the shape may reach past the mask's box
+    RegionMask m;
+    ASSERT_TRUE(mask_init(&m, box));
+    if (oval) xor_oval(&m, r);
+    else xor_round(&m, r, ow, oh);
+    for (int v = -15; v < 40; v++)
+      for (int h = -15; h < 40; h++) {
+        bool got = (m.data[(v + 15) * m.rowBytes + (h + 15) / 8] >> (7 - ((h + 15) & 7))) & 1;
+        bool want = oval ? oval_pixel(r, h, v) : round_pixel(r, ow, oh, h, v);
+        ASSERT_EQ(got, want) << "iteration " << iter << (oval ? " oval" : " round") << " at " << h << "," << v;
+      }
+    mask_free(&m);
   }
 }
 

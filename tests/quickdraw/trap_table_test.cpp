@@ -382,3 +382,31 @@ TEST_F(Traps, RegionsThroughTheirWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Traps, SetOriginMovesPortRectBoundsAndVisRgnButNotClipRgn) {
+  uint32_t p = w.port, clip = rl(p + PORT_CLIP_RGN);
+  rgn_set_rect(clip, rect_make(0, 0, 50, 50));
+  ww(STACK + 2, 10);  // h
+  ww(STACK, 20);      // v
+  call(0xA878);
+  EXPECT_EQ(argrect(p + PORT_RECT), rect_make(20, 10, 362, 522));
+  EXPECT_EQ(argrect(p + PORT_BITS_BOUNDS), rect_make(20, 10, 362, 522));
+  EXPECT_EQ(rgn_bbox(rl(p + PORT_VIS_RGN)), rect_make(20, 10, 362, 522));
+  EXPECT_EQ(rgn_bbox(clip), rect_make(0, 0, 50, 50));
+  // Local (30, 40) is global (10, 30): the top-left pixel of the screen in the new local coordinates.
+  ww(VAR, 30);
+  ww(VAR + 2, 40);
+  wl(STACK, VAR);
+  call(0xA870);
+  EXPECT_EQ(rl(VAR), 0x000A001Eu);
+  // A paint at local (20, 10) lands at the screen's top-left corner.
+  rgn_set_rect(clip, rect_make(-32767, -32767, 32767, 32767));
+  rect_put(RECT1, rect_make(20, 10, 21, 11));
+  wl(STACK, RECT1);
+  call(0xA8A2);
+  EXPECT_EQ(rb(0xF00000), 0x80u);
+}
+
+}  // namespace

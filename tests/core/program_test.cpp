@@ -1,0 +1,138 @@
+// Small 68k programs run end to end by the real program: trap finishing, the trap trace, the
+// unimplemented-trap log, the bad-jump stop, the slice limit and the script.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "tests/core/run_program.h"
+
+namespace {
+
+bool has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+
+size_t count(const std::string& log, const std::string& text) {
+  size_t n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) n++;
+  return n;
+}
+
+std::string segment_address(const std::string& log) {
+  std::smatch m;
+  std::regex_search(log, m, std::regex(R"(\[seg\] CODE 1 at ([0-9A-F]{6}) )"));
+  return m.size() > 1 ? m[1].str() : "?";
+}
+
+TEST(Programs, TrapsFinishAsTheGameExpects) {
+  std::string dump = std::string(VDR_TEST_WORK) + "/traps.pbm";
+  ProgramRun r = run_program("traps", {game_dir("core_traps")},
+                             {{"VDR_MAXSLICES", "50"}, {"VDR_DUMP", dump}, {"VDR_SEGLOG", "1"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  const std::string header = "P4\n512 342\n";
+  ASSERT_GE(r.dump.size(), header.size() + 11) << r.log;
+  const char* names[] = {"NewPtr Z",   "NewPtr N",      "memFullErr",   "args kept",   "sp kept",
+                         "resumed",    "sp after pop",  "PtrToHand Z",  "handle size", "unserved OS Z",
+                         "unserved OS D0"};
+  for (int i = 0; i < 11; i++) {
+    EXPECT_EQ(static_cast<uint8_t>(r.dump[header.size() + i]), 0xFF) << names[i];
+  }
+  // Each unserved word is logged once, its auto-pop form on its own.
+  EXPECT_EQ(count(r.log, "[trap] unimplemented AA70 at "), 1u) << r.log;
+  EXPECT_EQ(count(r.log, "[trap] unimplemented AE70 at "), 1u) << r.log;
+  EXPECT_EQ(count(r.log, "[trap] unimplemented A0F7 at "), 1u) << r.log;
+}
+
+TEST(Programs, TheTrapTraceNamesWordAddressAndStack) {
+  ProgramRun r = run_program("trace", {game_dir("core_traps")},
+                             {{"VDR_MAXSLICES", "50"}, {"VDR_TRACE", "1"}, {"VDR_SEGLOG", "1"}});
+  // The program starts at the segment's code; its first trap follows a 2-byte MOVEQ, with the stack
+  // still at its top.
+  char first[64];
+  snprintf(first, sizeof first, "\n[T A01E @%06lX sp=E00000]\n", std::stoul(segment_address(r.log), nullptr, 16) + 2);
+  EXPECT_TRUE(has(r.log, first)) << r.log;
+  std::regex line(R"(\[T ([0-9A-F]{4}) @([0-9A-F]{6}) sp=([0-9A-F]{6})\])");
+  auto begin = std::sregex_iterator(r.log.begin(), r.log.end(), line);
+  std::string words;
+  for (auto it = begin; it != std::sregex_iterator(); ++it) words += (*it)[1].str() + " ";
+  EXPECT_EQ(words.substr(0, 40), "A01E A01E AA70 AE70 ADE3 A025 A0F7 A9F4 ");
+}
+
+TEST(Programs, ABadJumpIsReportedAndStops) {
+  ProgramRun r = run_program("bad_jump", {game_dir("core_bad_jump")}, {{"VDR_MAXSLICES", "50"}});
+  EXPECT_EQ(r.status, 1);
+  std::regex report(
+      "\n\\*\\*\\* bad jump to 00002000 \\(last good [0-9A-F]{6}: [^\n]*\\)\n"
+      "recent traps: A01C@[0-9A-F]{6}\n"
+      "A5=E80000 SP=E00000 A6=[0-9A-F]{6} A7\\(0\\.\\.3\\)=[0-9A-F]{8} [0-9A-F]{8} [0-9A-F]{8} [0-9A-F]{8}\n"
+      "FATAL: The game jumped to an invalid address \\(00002000\\)\\. See the log for details\\.\n");
+  EXPECT_TRUE(std::regex_search(r.log, report)) << r.log;
+}
+
+TEST(Programs, AnExceptionThroughAnUnsetVectorIsABadJumpToZero) {
+  ProgramRun r = run_program("divide", {game_dir("core_divide_by_zero")}, {{"VDR_MAXSLICES", "50"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has(r.log, "*** bad jump to 00000000 (last good ")) << r.log;
+}
+
+TEST(Programs, ExitToShellEndsTheRun) {
+  ProgramRun r = run_program("exit", {game_dir("core_exit_only")}, {{"VDR_MAXSLICES", "100000"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(has(r.log, "unimplemented A9F4")) << r.log;
+}
+
+TEST(Programs, TheSliceLimitAndTheScriptStopTheMainLoop) {
+  struct Case { const char* slices; const char* script; const char* expect; };
+  for (Case c : {Case{"3", nullptr, ""}, Case{"-5", nullptr, ""}, Case{"0", "0:quit", "[script "},
+                 Case{"0", "abc;0:dump x.pbm;0:quit", "] dump x.pbm\n"}}) {
+    std::vector<std::pair<std::string, std::string>> env = {{"VDR_MAXSLICES", c.slices}};
+    if (c.script) env.push_back({"VDR_SCRIPT", c.script});
+    ProgramRun r = run_program("spin", {game_dir("core_spin")}, env);
+    EXPECT_EQ(r.status, 0) << c.slices;
+    EXPECT_TRUE(has(r.log, c.expect)) << r.log;
+  }
+}
+
+TEST(Programs, TheInstructionLogStartsAfterTheGivenTrapCount) {
+  struct Case { const char* value; size_t lines; size_t after_traps; };
+  for (Case c : {Case{"0,3", 3, 0}, Case{"2,4", 4, 2}, Case{"7", 200, 7}}) {
+    ProgramRun r = run_program("pclog", {game_dir("core_spin")},
+                               {{"VDR_MAXSLICES", "1"}, {"VDR_PCLOG", c.value}});
+    if (c.after_traps == 0) {
+      std::regex line(R"(\n  ([0-9A-F]{6})  .{40} D0=[0-9A-F]{8} D1=[0-9A-F]{8} A0=[0-9A-F]{8} A1=[0-9A-F]{8} SP=E00000)");
+      EXPECT_EQ(std::distance(std::sregex_iterator(r.log.begin(), r.log.end(), line), std::sregex_iterator()),
+                static_cast<long>(c.lines)) << r.log;
+    } else {
+      // The spinning program makes no trap: nothing is logged.
+      EXPECT_EQ(count(r.log, "D0="), 0u) << r.log;
+    }
+  }
+  ProgramRun r = run_program("pclog_traps", {game_dir("core_traps")},
+                             {{"VDR_MAXSLICES", "50"}, {"VDR_PCLOG", "2,4"}, {"VDR_TRACE", "1"}});
+  size_t second = r.log.find("[T A01E", r.log.find("[T A01E") + 1);
+  size_t third = r.log.find("[T AA70");
+  ASSERT_NE(third, std::string::npos) << r.log;
+  std::string between = r.log.substr(second, third - second);
+  EXPECT_EQ(count(between, " D0="), 4u) << r.log;
+  EXPECT_EQ(count(r.log, " D0="), 4u);
+}
+
+TEST(Programs, TheBuiltInGameShowsItsMessageAndQuitsWhenTheButtonGoesDown) {
+  std::string dump = std::string(VDR_TEST_WORK) + "/builtin.pbm";
+  ProgramRun r = run_program("builtin_run", {},
+                             {{"VDR_MAXSLICES", "200000"}, {"VDR_SCRIPT", "300:dump " + dump + ";400:down 10 10"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_TRUE(has(r.log, "] down 10 10\n")) << r.log;
+  std::string pbm;
+  {
+    std::ifstream f(dump, std::ios::binary);
+    pbm.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  EXPECT_EQ(black_pixels(pbm, 0, 0, 512, 120), 0);     // cleared above the text
+  EXPECT_GT(black_pixels(pbm, 0, 140, 512, 156), 100);  // the name
+  EXPECT_GT(black_pixels(pbm, 0, 180, 512, 196), 100);  // the prompt
+  EXPECT_EQ(black_pixels(pbm, 0, 200, 512, 342), 0);
+}
+
+}  // namespace

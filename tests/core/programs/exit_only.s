@@ -1,0 +1,6 @@
+| Nothing but ExitToShell.
+        .include "traps.inc"
+        .text
+start:
+        _ExitToShell
+        bra.s   start
