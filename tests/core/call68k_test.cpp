@@ -28,6 +28,10 @@ constexpr uint8_t FRAME_CODE[] = {0x3F, 0x7C, 0x55, 0xAA, 0x00, 0x0C, 0x4E, 0x74
 constexpr uint32_t FOREVER = 0x4200;
 constexpr uint8_t FOREVER_CODE[] = {0x60, 0xFE};
 
+// Counts its runs in the word at $6000 and keeps A0 at $6004.
+constexpr uint32_t COUNT = 0x4300;
+constexpr uint8_t COUNT_CODE[] = {0x52, 0x78, 0x60, 0x00, 0x21, 0xC8, 0x60, 0x04, 0x4E, 0x75};
+
 uint32_t g_now = 0;
 uint32_t fake_clock() { return g_now; }
 
@@ -75,6 +79,7 @@ class Call68k : public ::testing::Test {
     ram_write(INCREMENT, INCREMENT_CODE, sizeof INCREMENT_CODE);
     ram_write(FRAME, FRAME_CODE, sizeof FRAME_CODE);
     ram_write(FOREVER, FOREVER_CODE, sizeof FOREVER_CODE);
+    ram_write(COUNT, COUNT_CODE, sizeof COUNT_CODE);
     m68k_set_reg(M68K_REG_PC, 0x5000);
     g_seen = {};
     g_quit = 0;
@@ -126,6 +131,60 @@ TEST_F(Call68k, ARoutineThatNeverReturnsRunsUntilTheQuitFlag) {
   EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_PC), 0x5000u);
   EXPECT_EQ(call68k(INCREMENT, 2, "W", 1), 0u);  // after quit nothing runs
   EXPECT_EQ(g_seen.deepest, 0);
+}
+
+class DeferredCalls : public Call68k {
+ protected:
+  void SetUp() override {
+    Call68k::SetUp();
+    host_set_clock(fake_clock);
+    g_now = 1000;
+    hle_tick_start();
+    hle_idle(0);  // drains whatever an earlier test left queued
+    wl(0x6000, 0);
+  }
+  // A tick at `ms` milliseconds after the clock started.
+  void tick_at(uint32_t ms) {
+    g_now = 1000 + ms;
+    hle_idle(0);
+  }
+  uint32_t runs() { return rw(0x6000); }
+};
+
+TEST_F(DeferredCalls, ACallDueNowRunsAtTheNextTickWithItsA0) {
+  m68k_set_reg(M68K_REG_A0, 0x1111);
+  hle_defer(COUNT, 0xABCD, rl(0x16A));
+  tick_at(0);
+  EXPECT_EQ(runs(), 1u);
+  EXPECT_EQ(rl(0x6004), 0xABCDu);
+  EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_A0), 0x1111u);
+  tick_at(1);
+  EXPECT_EQ(runs(), 1u);  // once only
+}
+
+TEST_F(DeferredCalls, ALaterCallWaitsForItsTick) {
+  hle_defer(COUNT, 0, 10);
+  tick_at(150);  // 9 ticks
+  EXPECT_EQ(runs(), 0u);
+  tick_at(167);  // 10 ticks
+  EXPECT_EQ(runs(), 1u);
+}
+
+TEST_F(DeferredCalls, AFullTableDropsTheNewRequest) {
+  for (int i = 0; i < 33; i++) hle_defer(COUNT, 0, 0);
+  tick_at(0);
+  EXPECT_EQ(runs(), 32u);
+}
+
+TEST_F(DeferredCalls, ACallDueJustBeforeTheTicksWrapRunsJustAfterIt) {
+  tick_at(71582700);  // Ticks 4,294,962
+  ASSERT_EQ(rl(0x16A), 4294962u);
+  hle_defer(COUNT, 0, 4294967);
+  tick_at(71582780);  // Ticks 4,294,966
+  EXPECT_EQ(runs(), 0u);
+  tick_at(71582800);  // Ticks wrapped to 0
+  ASSERT_LT(rl(0x16A), 10u);
+  EXPECT_EQ(runs(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "tests/core/run_program.h"
@@ -40,6 +42,17 @@ TEST(Programs, TrapsFinishAsTheGameExpects) {
   EXPECT_EQ(count(r.log, "[trap] unimplemented AA70 at "), 1u) << r.log;
   EXPECT_EQ(count(r.log, "[trap] unimplemented AE70 at "), 1u) << r.log;
   EXPECT_EQ(count(r.log, "[trap] unimplemented A0F7 at "), 1u) << r.log;
+}
+
+TEST(Programs, ADescriptionAddsResourcesToTheGameFile) {
+  std::string dump = std::string(VDR_TEST_WORK) + "/resources.pbm";
+  ProgramRun r = run_program("resources", {game_dir("core_resources")},
+                             {{"VDR_MAXSLICES", "50"}, {"VDR_DUMP", dump}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  const std::string header = "P4\n512 342\n";
+  ASSERT_GE(r.dump.size(), header.size() + 4) << r.log;
+  const char* names[] = {"TEXT found", "TEXT size", "TEXT bytes", "STR found"};
+  for (int i = 0; i < 4; i++) EXPECT_EQ(static_cast<uint8_t>(r.dump[header.size() + i]), 0xFF) << names[i];
 }
 
 TEST(Programs, TheTrapTraceNamesWordAddressAndStack) {
@@ -90,6 +103,47 @@ TEST(Programs, TheSliceLimitAndTheScriptStopTheMainLoop) {
     EXPECT_EQ(r.status, 0) << c.slices;
     EXPECT_TRUE(has(r.log, c.expect)) << r.log;
   }
+}
+
+TEST(Programs, TheInstructionLogStartsAfterTheGivenTrapCount) {
+  struct Case { const char* value; size_t lines; size_t after_traps; };
+  for (Case c : {Case{"0,3", 3, 0}, Case{"2,4", 4, 2}, Case{"7", 200, 7}}) {
+    ProgramRun r = run_program("pclog", {game_dir("core_spin")},
+                               {{"VDR_MAXSLICES", "1"}, {"VDR_PCLOG", c.value}});
+    if (c.after_traps == 0) {
+      std::regex line(R"(\n  ([0-9A-F]{6})  .{40} D0=[0-9A-F]{8} D1=[0-9A-F]{8} A0=[0-9A-F]{8} A1=[0-9A-F]{8} SP=E00000)");
+      EXPECT_EQ(std::distance(std::sregex_iterator(r.log.begin(), r.log.end(), line), std::sregex_iterator()),
+                static_cast<long>(c.lines)) << r.log;
+    } else {
+      // The spinning program makes no trap: nothing is logged.
+      EXPECT_EQ(count(r.log, "D0="), 0u) << r.log;
+    }
+  }
+  ProgramRun r = run_program("pclog_traps", {game_dir("core_traps")},
+                             {{"VDR_MAXSLICES", "50"}, {"VDR_PCLOG", "2,4"}, {"VDR_TRACE", "1"}});
+  size_t second = r.log.find("[T A01E", r.log.find("[T A01E") + 1);
+  size_t third = r.log.find("[T AA70");
+  ASSERT_NE(third, std::string::npos) << r.log;
+  std::string between = r.log.substr(second, third - second);
+  EXPECT_EQ(count(between, " D0="), 4u) << r.log;
+  EXPECT_EQ(count(r.log, " D0="), 4u);
+}
+
+TEST(Programs, TheBuiltInGameShowsItsMessageAndQuitsWhenTheButtonGoesDown) {
+  std::string dump = std::string(VDR_TEST_WORK) + "/builtin.pbm";
+  ProgramRun r = run_program("builtin_run", {},
+                             {{"VDR_MAXSLICES", "200000"}, {"VDR_SCRIPT", "300:dump " + dump + ";400:down 10 10"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_TRUE(has(r.log, "] down 10 10\n")) << r.log;
+  std::string pbm;
+  {
+    std::ifstream f(dump, std::ios::binary);
+    pbm.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  EXPECT_EQ(black_pixels(pbm, 0, 0, 512, 120), 0);     // cleared above the text
+  EXPECT_GT(black_pixels(pbm, 0, 140, 512, 156), 100);  // the name
+  EXPECT_GT(black_pixels(pbm, 0, 180, 512, 196), 100);  // the prompt
+  EXPECT_EQ(black_pixels(pbm, 0, 200, 512, 342), 0);
 }
 
 }  // namespace
