@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/log.h"
 #include "core/memory.h"
@@ -15,6 +16,7 @@
 #include "quickdraw/pixel_writer.h"
 #include "quickdraw/qd_services.h"
 #include "quickdraw/region_recording.h"
+#include "quickdraw/regions.h"
 #include "quickdraw/shapes.h"
 
 namespace {
@@ -146,6 +148,61 @@ void skip_region(Player& p) {
   p.in.skip(static_cast<uint32_t>(size));
 }
 
+// The painted polygon: the even-odd fill of its segments at pixel centres, as CloseRgn rasterises
+// recorded lines, painted through a temporary region. The recording is restarted and ended as a
+// region recording would be, but the mask covers only the part of the polygon's box inside the port's
+// clip rectangle: a polygon spanning the whole coordinate plane must not need a mask of that size.
+template <typename Seg>
+void fill_polygon(uint32_t port, const Seg* segs, int n, const uint8_t* pat, int mode) {
+  rgn_record_begin();
+  rgn_record_end(0);
+  if (n == 0) return;
+  int top = 1 << 20, left = 1 << 20, bottom = -(1 << 20), right = -(1 << 20);
+  for (int i = 0; i < n; ++i) {
+    top = std::min({top, segs[i].v0, segs[i].v1});
+    bottom = std::max({bottom, segs[i].v0 + 1, segs[i].v1 + 1});
+    left = std::min({left, segs[i].h0, segs[i].h1});
+    right = std::max({right, segs[i].h0 + 1, segs[i].h1 + 1});
+  }
+  DrawContext dc;
+  dc_port(&dc, port);
+  PackedRect c = dc.clip;
+  top = std::max(top, rect_top(c)), left = std::max(left, rect_left(c));
+  bottom = std::min(bottom, rect_bottom(c)), right = std::min(right, rect_right(c));
+  if (top >= bottom || left >= right) return;
+  RegionMask m;
+  if (!mask_init(&m, rect_make(top, left, bottom, right))) {
+    mask_free(&m);
+    return;
+  }
+  constexpr int MAX_CROSSINGS = 510;  // as in a recorded region: further lines of a row are ignored
+  double xs[MAX_CROSSINGS + 1];
+  for (int y = top; y < bottom; ++y) {
+    double yc = y + 0.5;
+    int k = 0;
+    for (int i = 0; i < n && k < MAX_CROSSINGS; ++i) {
+      const Seg& sg = segs[i];
+      if (sg.v0 == sg.v1) continue;
+      if ((sg.v0 <= yc && yc < sg.v1) || (sg.v1 <= yc && yc < sg.v0))
+        xs[k++] = static_cast<double>(sg.h1 - sg.h0) * (yc - sg.v0) / (sg.v1 - sg.v0) + sg.h0;
+    }
+    if (k < 2) continue;
+    std::sort(xs, xs + k);
+    for (int i = 0; i + 1 < k; i += 2) {
+      double a = std::clamp(std::ceil(xs[i] - 0.5), -40000.0, 40000.0);
+      double b = std::clamp(std::ceil(xs[i + 1] - 0.5), -40000.0, 40000.0);
+      mask_toggle_span(&m, y, static_cast<int>(a), static_cast<int>(b));
+    }
+  }
+  uint32_t rgn = rgn_new();
+  if (rgn) {
+    from_mask(rgn, &m);
+    rgn_draw(port, rgn, 1, pat, mode);
+    mm_disposhandle(rgn);
+  }
+  mask_free(&m);
+}
+
 void polygon(Player& p, int verb) {
   uint32_t start = p.in.pos;  // the polySize word, one byte after the opcode
   int polySize = p.in.word();
@@ -162,18 +219,16 @@ void polygon(Player& p, int verb) {
       for (int k = 1; k < n; ++k)
         qd_line(p.port, map_h(p, point_h(k - 1)), map_v(p, point_v(k - 1)), map_h(p, point_h(k)), map_v(p, point_v(k)));
     } else {
-      uint32_t rgn = rgn_new();
-      if (rgn) {
-        rgn_record_begin();
-        for (int k = 1; k < n; ++k)
-          rgn_record_line(map_h(p, point_h(k - 1)), map_v(p, point_v(k - 1)), map_h(p, point_h(k)), map_v(p, point_v(k)));
-        rgn_record_end(rgn);
-        uint8_t pat[8];
-        int mode = 0;
-        verb_paint(p.port, verb, pat, &mode);
-        rgn_draw(p.port, rgn, 1, pat, mode);
-        mm_disposhandle(rgn);
-      }
+      struct Seg {
+        int h0, v0, h1, v1;
+      };
+      std::vector<Seg> segs;
+      for (int k = 1; k < n; ++k)
+        segs.push_back({map_h(p, point_h(k - 1)), map_v(p, point_v(k - 1)), map_h(p, point_h(k)), map_v(p, point_v(k))});
+      uint8_t pat[8];
+      int mode = 0;
+      verb_paint(p.port, verb, pat, &mode);
+      fill_polygon(p.port, segs.data(), static_cast<int>(segs.size()), pat, mode);
     }
   }
   p.in.pos = start + static_cast<uint32_t>(polySize);

@@ -2,6 +2,7 @@
 // remembered shapes, text, polygons, bit images (packed and unpacked), the port left as it was, the
 // opcodes that end playback, and malformed pictures that must stop without reading past their end.
 #include <functional>
+#include <random>
 
 #include "qd_fixture.h"
 #include "quickdraw/qd_services.h"
@@ -226,6 +227,36 @@ TEST_F(Picture, ClipRegionOfThePictureDoesNotClip) {
   qd_fill_rect(ref, rect_make(0, 0, 10, 10), PAT_BLACK, MODE_PAT_COPY);
   qd_fill_rect(ref, rect_make(2, 2, 4, 4), PAT_WHITE, MODE_PAT_COPY);
   EXPECT_EQ(got(), want());
+}
+
+TEST_F(Picture, FilledPolygonsMatchARecordedRegionAndNeedNoMaskBeyondTheClip) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 60; ++round) {
+    int n = 3 + static_cast<int>(rng() % 6);
+    std::vector<std::pair<int, int>> pts;
+    for (int k = 0; k < n; ++k) pts.push_back({static_cast<int>(rng() % 70) - 10, static_cast<int>(rng() % 90) - 10});
+    if (rng() % 2) pts.push_back(pts[0]);
+    Pict p(0, 0, 48, 64);
+    p.op(0x71).w(10 + 4 * static_cast<int>(pts.size())).rect(0, 0, 0, 0);
+    for (auto [v, h] : pts) p.w(v).w(h);
+    p.op(0xFF);
+    memset(g_ram + BASE, 0, 8 * 48);
+    memset(g_ram + BASE2, 0, 8 * 48);
+    play(p, rect_make(0, 0, 48, 64));
+    uint32_t rgn = rgn_new();
+    rgn_record_begin();
+    for (size_t k = 1; k < pts.size(); ++k) rgn_record_line(pts[k - 1].second, pts[k - 1].first, pts[k].second, pts[k].first);
+    rgn_record_end(rgn);
+    rgn_draw(ref, rgn, 1, PAT_BLACK, MODE_PAT_COPY);
+    ASSERT_EQ(got(), want()) << round;
+  }
+  // A square spanning nearly the whole plane fills the port without a plane-sized mask.
+  Pict big(-30000, -30000, 30000, 30000);
+  big.op(0x71).w(10 + 20).rect(0, 0, 0, 0).w(-30000).w(-30000).w(-30000).w(30000).w(30000).w(30000).w(30000).w(-30000).w(-30000).w(-30000);
+  big.op(0xFF);
+  memset(g_ram + BASE, 0, 8 * 48);
+  qd_draw_picture(port, big.handle(), rect_make(-30000, -30000, 30000, 30000));
+  EXPECT_EQ(got(), Rows(48, std::string(64, '#')));
 }
 
 TEST_F(Picture, FilledPolygonWhileARegionIsOpenEndsTheRecording) {

@@ -59,7 +59,13 @@ int main(int argc, char** argv) {
       int w = 0, h = 0;
       if (sscanf(line, "resize %d %d", &w, &h) == 2) {
         SDL_SetWindowSize(host_sdl_window(), w, h);
-        present_for(400);
+        // Wait (a busy machine may take a while) until the renderer draws at the new size.
+        int ow = 0, oh = 0;
+        for (uint32_t until = SDL_GetTicks() + 5000; SDL_GetTicks() < until && (ow != w || oh != h);) {
+          present_for(20);
+          SDL_GetRendererOutputSize(SDL_GetRenderer(host_sdl_window()), &ow, &oh);
+        }
+        present_for(300);
         report("resized");
       } else if (sscanf(line, "cursor %d %d", &w, &h) == 2) {
         uint8_t cursor[68] = {};
