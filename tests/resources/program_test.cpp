@@ -1,0 +1,83 @@
+// 68k programs that use resources and files, run end to end by the real program over a save folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/resource_fork.h"
+#include "tests/core/run_program.h"
+
+namespace fs = std::filesystem;
+
+static std::string run_env_save(const std::string& label) {
+  fs::path save = fs::path(VDR_TEST_WORK) / (label + "-save");
+  fs::remove_all(save);
+  return save.string();
+}
+
+static std::string listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file()) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const auto& n : names) out += n + ";";
+  return out;
+}
+
+TEST(ResourcePrograms, AChangedResourceIsFoundAfterARestart) {
+  std::string save = run_env_save("settings");
+  std::string game_fork = game_dir("rsrc_settings") + "/VDR.rsrc";
+  std::vector<uint8_t> game_before;
+  ASSERT_EQ(fork_read_file(game_fork.c_str(), &game_before), 0);
+  ProgramRun first = run_program("settings-1", {game_dir("rsrc_settings")},
+                                 {{"VDR_SAVE", save}, {"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(first.status, 0) << first.log;
+  EXPECT_EQ(first.log.find("settings loaded"), std::string::npos) << first.log;
+  EXPECT_EQ(listing(save), "VDR Settings.rsrc;Veldramo Manual.txt;first run;") << first.log;
+
+  // The settings file holds only the changed resource, with its new byte.
+  std::vector<uint8_t> buf;
+  ASSERT_EQ(fork_read_file((save + "/VDR Settings.rsrc").c_str(), &buf), 0);
+  ForkContents c;
+  ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
+  ASSERT_EQ(c.items.size(), 1u);
+  EXPECT_EQ(c.items[0].type, 0x50524546u);
+  EXPECT_EQ(c.items[0].id, 128);
+  ASSERT_EQ(c.items[0].length, 1u);
+  EXPECT_EQ(c.items[0].data[0], 1);
+
+  ProgramRun second = run_program("settings-2", {game_dir("rsrc_settings")},
+                                  {{"VDR_SAVE", save}, {"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(second.status, 0) << second.log;
+  EXPECT_NE(second.log.find("[rsrc] settings loaded from " + save + "/VDR Settings.rsrc\n"), std::string::npos)
+      << second.log;
+  EXPECT_TRUE(fs::exists(save + "/second run")) << listing(save);
+  EXPECT_FALSE(fs::exists(save + "/failed"));
+  // The game's own fork was never written.
+  std::vector<uint8_t> game_after;
+  ASSERT_EQ(fork_read_file(game_fork.c_str(), &game_after), 0);
+  EXPECT_EQ(game_after, game_before);
+}
+
+TEST(ResourcePrograms, TheGameCreatesWritesAndReopensItsOwnResourceFile) {
+  ProgramRun r = run_program("resource-file", {game_dir("rsrc_resource_file")}, {{"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_TRUE(fs::exists(r.save + "/ok")) << listing(r.save) << r.log;
+  EXPECT_TRUE(fs::exists(r.save + "/Scores"));
+  std::vector<uint8_t> buf;
+  ASSERT_EQ(fork_read_file((r.save + "/.rsrc/Scores").c_str(), &buf), 0);
+  ForkContents c;
+  ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
+  ASSERT_EQ(c.items.size(), 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.items[0].data), c.items[0].length),
+            std::string("top\0", 4));
+}
+
+TEST(FilePrograms, AsynchronousCompletionRunsAtALaterTick) {
+  ProgramRun r = run_program("async", {game_dir("fs_async_completion")}, {{"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(listing(r.save), "Veldramo Manual.txt;async;ran later;") << r.log;
+}
