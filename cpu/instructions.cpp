@@ -935,7 +935,7 @@ void op_movec(uint32_t op) {
     uint32_t v = s.r[ext >> 12];
     switch (ext & 0xFFF) {
       case 0x000: case 0x001: v &= 7; break;
-      case 0x002: v &= 0xF; break;
+      case 0x002: v &= 0x3; break;  // clear-cache bits are write-only and read as zero
       default: break;
     }
     *cr = v;

@@ -176,7 +176,7 @@ void m68k_set_reg(int reg, unsigned value) {
     case M68K_REG_ISP: ((sup && !master) ? s.r[15] : s.isp) = value; break;
     case M68K_REG_MSP: ((sup && master) ? s.r[15] : s.msp) = value; break;
     case M68K_REG_VBR: s.vbr = value; break;
-    case M68K_REG_CACR: s.cacr = value & 0xF; break;
+    case M68K_REG_CACR: s.cacr = value & 0x3; break;
     case M68K_REG_CAAR: s.caar = value; break;
     case M68K_REG_SFC: s.sfc = value & 7; break;
     case M68K_REG_DFC: s.dfc = value & 7; break;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,14 +49,27 @@ void start() {
   g_done = false;
 }
 
-// Runs the workload to its end; returns {seconds, cycles}.
-std::pair<double, long long> run() {
+// CPU time of this thread: on a shared machine it leaves out the time the thread waited for a core.
+double cpu_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+struct Timing {
+  double cpu, wall;
+  long long cycles;
+};
+
+// Runs the workload to its end.
+Timing run() {
   start();
   long long cycles = 0;
+  double c0 = cpu_seconds();
   auto t0 = std::chrono::steady_clock::now();
   while (!g_done) cycles += m68k_execute(100000);
   auto t1 = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double>(t1 - t0).count(), cycles};
+  return {cpu_seconds() - c0, std::chrono::duration<double>(t1 - t0).count(), cycles};
 }
 
 }  // namespace
@@ -98,16 +112,15 @@ int main(int argc, char** argv) {
   for (int fast = 0; fast < 2; ++fast) {
     if ((only == "callbacks" && fast) || (only == "direct" && !fast)) continue;
     m68k_set_fast_memory(fast ? g_mem : nullptr, MASK);
-    double best = 1e9;
-    long long cycles = 0;
+    Timing best{1e9, 1e9, 0};
     for (int i = 0; i < repeats; ++i) {
-      auto [secs, cyc] = run();
-      if (secs < best) best = secs;
-      cycles = cyc;
+      Timing t = run();
+      if (t.cpu < best.cpu) best = t;
     }
-    std::printf("%-22s %lld instructions in %.3f s: %.1f million instructions/s, %.1f million cycles/s\n",
-                fast ? "direct memory:" : "memory callbacks:", instructions, best, instructions / best / 1e6,
-                cycles / best / 1e6);
+    std::printf("%-18s %lld instructions in %.3f s of CPU time (%.3f s wall): %.1f million instructions/s, "
+                "%.1f million cycles/s\n",
+                fast ? "direct memory:" : "memory callbacks:", instructions, best.cpu, best.wall,
+                instructions / best.cpu / 1e6, best.cycles / best.cpu / 1e6);
   }
   return 0;
 }

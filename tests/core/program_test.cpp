@@ -44,6 +44,17 @@ TEST(Programs, TrapsFinishAsTheGameExpects) {
   EXPECT_EQ(count(r.log, "[trap] unimplemented A0F7 at "), 1u) << r.log;
 }
 
+TEST(Programs, ADescriptionAddsResourcesToTheGameFile) {
+  std::string dump = std::string(VDR_TEST_WORK) + "/resources.pbm";
+  ProgramRun r = run_program("resources", {game_dir("core_resources")},
+                             {{"VDR_MAXSLICES", "50"}, {"VDR_DUMP", dump}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  const std::string header = "P4\n512 342\n";
+  ASSERT_GE(r.dump.size(), header.size() + 4) << r.log;
+  const char* names[] = {"TEXT found", "TEXT size", "TEXT bytes", "STR found"};
+  for (int i = 0; i < 4; i++) EXPECT_EQ(static_cast<uint8_t>(r.dump[header.size() + i]), 0xFF) << names[i];
+}
+
 TEST(Programs, TheTrapTraceNamesWordAddressAndStack) {
   ProgramRun r = run_program("trace", {game_dir("core_traps")},
                              {{"VDR_MAXSLICES", "50"}, {"VDR_TRACE", "1"}, {"VDR_SEGLOG", "1"}});

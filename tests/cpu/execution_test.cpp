@@ -353,10 +353,26 @@ TEST_F(Cpu, MovecReachesTheStackPointersAndCacheRegisters) {
   m68k_set_reg(M68K_REG_D1, 0xFFFFFFFF);
   for (int i = 0; i < 4; ++i) step();
   EXPECT_EQ(reg(M68K_REG_USP), 0x1230u);
-  EXPECT_EQ(reg(M68K_REG_D2), 0xFu) << "only the 68020's CACR bits exist";
+  EXPECT_EQ(reg(M68K_REG_D2), 0x3u) << "only the enable and freeze bits read back";
   EXPECT_EQ(reg(M68K_REG_D3), ISP);
   step();
   EXPECT_EQ(reg(M68K_REG_PC), HANDLER + 4 * 0x10);
+}
+
+TEST_F(Cpu, DirectMemoryWrapsAtTheEndOfMemoryLikeTheCallbacks) {
+  // MOVE.L D0,$FFFFFE.L; MOVE.L $FFFFFF.L,D1; MOVE.W $FFFFFF.L,D2
+  place(PROG, {0x23C0, 0x00FF, 0xFFFE, 0x2239, 0x00FF, 0xFFFF, 0x3439, 0x00FF, 0xFFFF});
+  m68k_set_fast_memory(g_test_mem, TEST_MEM_MASK);
+  m68k_set_reg(M68K_REG_D0, 0x11223344);
+  m68k_set_reg(M68K_REG_D2, 0);
+  for (int i = 0; i < 3; ++i) step();
+  m68k_set_fast_memory(nullptr, 0);
+  EXPECT_EQ(peek8(0xFFFFFE), 0x11u);
+  EXPECT_EQ(peek8(0xFFFFFF), 0x22u);
+  EXPECT_EQ(peek8(0x000000), 0x33u);
+  EXPECT_EQ(peek8(0x000001), 0x44u);
+  EXPECT_EQ(reg(M68K_REG_D1), 0x22334400u | peek8(2));
+  EXPECT_EQ(reg(M68K_REG_D2), 0x2233u);
 }
 
 }  // namespace

@@ -149,6 +149,19 @@ TEST(Additions68020, MiscellaneousInstructions) {
   for (const Case& c : cases) check(c);
 }
 
+TEST(Additions68020, MovemPredecrementStoresTheDecrementedRegister) {
+  run_routine("movem_predec_self");
+  uint32_t dst = g_symbols["movemdst"];
+  EXPECT_EQ(peek32(dst), 7u);
+  EXPECT_EQ(peek32(dst + 4), dst + 4);
+  EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_A2), dst);
+}
+
+TEST(Additions68020, TasTestsThenSetsBit7) {
+  check({"tas_sets_bit7", {}, "-nZvc"});
+  EXPECT_EQ(peek8(g_symbols["tasbyte"]), 0x80u);
+}
+
 TEST(CompareAndSwap, CasAndCas2) {
   const Case cases[] = {
       {"cas_equal", {{D0, 5}, {-1, 9, "casdata"}}, "-nZvc"},

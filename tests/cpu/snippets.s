@@ -165,6 +165,18 @@ movec_vbr:
         movec   d0,vbr
         rts
 
+movem_predec_self:              | A2 in the list is stored as its initial value minus 4
+        lea     movemdst+8(pc),a2
+        moveq   #7,d0
+        movem.l d0/a2,-(a2)
+        rts
+tas_sets_bit7:
+        lea     tasbyte(pc),a0
+        clr.b   (a0)
+        moveq   #1,d0
+        tas     (a0)
+        rts
+
 cas_equal:
         lea     casdata(pc),a0
         moveq   #5,d0
@@ -316,6 +328,8 @@ bounds_b:   .byte -16, 16
 packsrc:    .byte 0x03, 0x05
 unpksrc:    .byte 0x47, 0
 packdst:    .long 0
+movemdst:   .long 0, 0
+tasbyte:    .byte 0, 0
 ftable:     .long 0, 0, 0, fdata, fdata, 0x55667788, 0
 fptr:       .long fdata+12
 fdata:      .long 0, 0, 0, 0x11223344

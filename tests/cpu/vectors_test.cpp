@@ -68,11 +68,15 @@ std::vector<Vector> parse(const std::string& text) {
 }
 
 // Runs one vector; returns an empty string when it passes, else a description of the differences.
-std::string run_vector(const Vector& t) {
+// With `direct` the core reads and writes the test memory through its direct-memory path, whose
+// writes bypass the callbacks: the bytes the vector lists are then the ones cleared afterwards.
+std::string run_vector(const Vector& t, bool direct) {
   for (uint32_t a : g_test_written) g_test_mem[a] = 0;
   g_test_written.clear();
   for (auto [a, b] : t.mem_in) g_test_mem[a] = b;
   for (auto [a, b] : t.mem_in) g_test_written.push_back(a);  // cleared before the next vector
+  if (direct)
+    for (auto [a, b] : t.mem_out) g_test_written.push_back(a);
 
   m68k_set_reg(M68K_REG_SR, t.in[17]);
   m68k_set_reg(M68K_REG_USP, t.in[15]);
@@ -122,9 +126,12 @@ std::vector<std::string> vector_files() {
   return names;
 }
 
-class CpuVectors : public ::testing::TestWithParam<std::string> {};
+class CpuVectors : public ::testing::TestWithParam<std::string> {
+ protected:
+  void run_file(bool direct);
+};
 
-TEST_P(CpuVectors, AllPass) {
+void CpuVectors::run_file(bool direct) {
   static bool inited = false;
   if (!inited) {
     m68k_init();
@@ -133,19 +140,26 @@ TEST_P(CpuVectors, AllPass) {
     inited = true;
   }
   m68k_set_instr_hook_callback(nullptr);
+  m68k_set_fast_memory(direct ? g_test_mem : nullptr, TEST_MEM_MASK);
   g_test_track_writes = true;
   std::vector<Vector> vectors = parse(read_gz(std::string(CPU_TESTS_DIR) + "/" + GetParam() + ".txt.gz"));
   ASSERT_FALSE(vectors.empty()) << "no vectors in " << GetParam();
   int failed = 0;
   std::string report;
   for (const Vector& t : vectors) {
-    std::string d = run_vector(t);
+    std::string d = run_vector(t, direct);
     if (d.empty()) continue;
     if (++failed <= 5) report += "  " + t.name + ":" + d + "\n";
   }
   g_test_track_writes = false;
+  m68k_set_fast_memory(nullptr, 0);
   EXPECT_EQ(failed, 0) << failed << " of " << vectors.size() << " vectors fail; first ones:\n" << report;
 }
+
+TEST_P(CpuVectors, AllPass) { run_file(false); }
+
+// The direct-memory path must give exactly the results of the callbacks.
+TEST_P(CpuVectors, AllPassWithDirectMemory) { run_file(true); }
 
 std::string param_name(const ::testing::TestParamInfo<std::string>& info) {
   std::string n = info.param;
