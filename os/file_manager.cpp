@@ -259,8 +259,7 @@ int16_t hfs_dispatch(uint32_t pb) {
 int (*g_fs_rename)(const char* from, const char* to) = rename;
 
 void fs_init(const char* save_dir, const char* game_dir) {
-  g_save = save_dir;
-  if (g_save.size() > 599) g_save.resize(599);
+  g_save = save_dir;  // kept whole: a shortened path would name another folder
   plat_mkdir(g_save.c_str());
   for (const char* sub : {RSRC_DIR, FINF_DIR}) {
     std::string p = g_save + "/" + sub;

@@ -208,4 +208,15 @@ TEST_F(ResourceFiles, ProbesAndRefusals) {
   EXPECT_EQ(rs_open_app_mem(cut.data(), uint32_t(cut.size()), settings.c_str()), 0);
   EXPECT_EQ(g_f[0].inUse, 0);
   EXPECT_EQ(rs_open_app((dir / "absent").c_str(), settings.c_str()), 0);
+
+  // A game file wrapped as AppleDouble is probed and opened through its resource fork.
+  std::string ad(26 + 12, '\0');
+  ad[1] = 0x05, ad[2] = 0x16, ad[3] = 0x07, ad[25] = 1;
+  put_be32(reinterpret_cast<uint8_t*>(ad.data()) + 26, 2);
+  put_be32(reinterpret_cast<uint8_t*>(ad.data()) + 30, uint32_t(ad.size()));
+  put_be32(reinterpret_cast<uint8_t*>(ad.data()) + 34, uint32_t(game.size()));
+  write_file(p, ad + std::string(game.begin(), game.end()));
+  EXPECT_EQ(rs_file_has(p.c_str(), fourcc("FONT")), 1);
+  ASSERT_EQ(rs_open_app(p.c_str(), settings.c_str()), 1);
+  EXPECT_EQ(handle_bytes(rs_get(fourcc("STR "), 128)), "game text");
 }

@@ -244,3 +244,45 @@ TEST_F(ResourceTraps, WriteResourceSyncsEvenWhenNothingIsWritten) {
   rs_trap(0xA9FF, &tc);
   EXPECT_EQ(tc.handled, 0);
 }
+
+TEST_F(ResourceTraps, InformationAndChangesOfOneResource) {
+  uint32_t h = get("DATA", 5);
+  // SetResInfo renumbers and renames; the change is the settings file's to keep.
+  call_trap(rs_trap, 0xA9A9, {L(h), W(77), L(put_pstr(NAME, "Renamed"))});
+  EXPECT_EQ(get("DATA", 77), h);
+  EXPECT_EQ(get("DATA", 5), 0u);
+  wl(OUT + 8, 0);
+  call_trap(rs_trap, 0xA9A8, {L(h), L(0), L(0), L(OUT + 8)});  // only the name is asked for
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(g_ram + OUT + 9), rb(OUT + 8)), "Renamed");
+  rs_set_err(0);
+  call_trap(rs_trap, 0xA9A8, {L(0x777777), L(0), L(0), L(0)});
+  EXPECT_EQ(res_err(), -192);
+
+  call_trap(rs_trap, 0xA9A7, {L(h), W(0x1050)});  // SetResAttrs takes the low byte
+  EXPECT_EQ(call_trap(rs_trap, 0xA9A6, {L(h)}, 2), 0x50);
+  ASSERT_EQ(mm_sethandlesize(h, 100), 0);
+  EXPECT_EQ(call_trap(rs_trap, 0xA9A5, {L(h)}, 4), 100);  // SizeRsrc: the handle's size
+  EXPECT_EQ(call_trap(rs_trap, 0xA821, {L(h)}, 4), 4);    // MaxSizeRsrc: the native copy's
+  EXPECT_EQ(call_trap(rs_trap, 0xA9A5, {L(0x777777)}, 4), -1);
+
+  // Detached, the handle is the game's alone; the next GetResource makes a new one from its bytes.
+  call_trap(rs_trap, 0xA992, {L(h)});
+  EXPECT_EQ(rb(h) & 0x20, 0u);
+  uint32_t again = get("DATA", 77);
+  EXPECT_NE(again, h);
+  EXPECT_EQ(mm_handlesize(again), 100u);
+  EXPECT_EQ(rb(again) & 0xE0, 0xA0u);  // a resource handle, locked: the attributes $50 hold resLocked
+}
+
+TEST_F(ResourceTraps, ResLoadOffHandsOutEmptyHandles) {
+  call_trap(rs_trap, 0xA99B, {W(0)});  // SetResLoad(false): the byte is the high half of the word
+  EXPECT_EQ(rb(LM_RESLOAD), 0u);
+  uint32_t h = get1("DATA", 5);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(mm_handlesize(h), 0u);
+  EXPECT_EQ(get("DATA", 5), h);
+  call_trap(rs_trap, 0xA99B, {W(0x0100)});
+  EXPECT_EQ(rb(LM_RESLOAD), 1u);
+  EXPECT_EQ(get1("DATA", 99), 0u);
+  EXPECT_EQ(res_err(), -192);
+}
