@@ -11,11 +11,9 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "quickdraw/pixel_writer.h"
+#include "quickdraw/qd_globals.h"
 #include "quickdraw/qd_services.h"
 #include "quickdraw/text_drawing.h"
-
-// thePort, from the QuickDraw globals (0 before InitGraf).
-uint32_t qd_port();
 
 namespace {
 

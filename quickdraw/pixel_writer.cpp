@@ -78,21 +78,13 @@ static uint32_t view_byte(const RegionView* r, int v, int hstart) {
   return ((((b0 << 8) | b1) << s) >> 8) & valid;
 }
 
-void dc_span(const DrawContext* dc, int v, int h0, int h1, const uint8_t* pat, int mode) {
-  PackedRect c = dc->clip;
-  if (v < rect_top(c) || v >= rect_bottom(c)) return;
-  h0 = std::max(h0, rect_left(c));
-  h1 = std::min(h1, rect_right(c));
-  if (h0 >= h1) return;
+// The whole-byte writer behind dc_span and dc_span_bits: pixels h0 .. h1 - 1 of row v, the source
+// bits of destination byte k given by source(k) (bit 7 for the byte's first pixel).
+template <typename Source>
+static void span_write(const DrawContext* dc, int v, int h0, int h1, int mode, Source source) {
   int bl = rect_left(dc->bounds), bt = rect_top(dc->bounds);
-  if (h0 - bl < 0) {  // a clip reaching left of the bounds: only the per-pixel rule defines it
-    for (int h = h0; h < h1; h++) dc_apply(dc, h, v, pat_bit(dc, pat, h, v), mode);
-    return;
-  }
   int m = mode & 7;
-  uint32_t s = pat[(v - bt) & 7];
-  if (m >= 4) s = ~s & 0xFF;
-  uint32_t copy = (s & (dc->fgBlack ? 0xFF : 0)) | (~s & (dc->bkBlack ? 0xFF : 0) & 0xFF);
+  uint32_t fg = dc->fgBlack ? 0xFF : 0, bk = dc->bkBlack ? 0xFF : 0;
   int x0 = h0 - bl, x1 = h1 - bl;
   int k0 = x0 >> 3, k1 = (x1 - 1) >> 3;
   uint32_t row = dc->base + static_cast<uint32_t>(v - bt) * dc->rowBytes;
@@ -107,10 +99,12 @@ void dc_span(const DrawContext* dc, int v, int h0, int h1, const uint8_t* pat, i
       if (dc->hasMask) mask &= view_byte(&dc->mask, v, hs);
       if (!mask) continue;
     }
+    uint32_t s = source(k) & 0xFF;
+    if (m >= 4) s = ~s & 0xFF;
     uint32_t addr = (row + k) & ADDR_MASK;
     uint32_t old = g_ram[addr], now;
     switch (m & 3) {
-      case 0: now = copy; break;
+      case 0: now = (s & fg) | (~s & bk); break;
       case 1: now = old | s; break;
       case 2: now = old ^ s; break;
       default: now = old & ~s; break;
@@ -122,6 +116,51 @@ void dc_span(const DrawContext* dc, int v, int h0, int h1, const uint8_t* pat, i
     }
   }
   if (changed && dc->isScreen) mark_screen();
+}
+
+// Clips the span to the clip rectangle; false when nothing is left. A clip reaching left of the
+// bounds has no byte layout (only the per-pixel rule defines it): *perPixel is set then.
+static bool clip_span(const DrawContext* dc, int v, int* h0, int* h1, bool* perPixel) {
+  PackedRect c = dc->clip;
+  if (v < rect_top(c) || v >= rect_bottom(c)) return false;
+  *h0 = std::max(*h0, rect_left(c));
+  *h1 = std::min(*h1, rect_right(c));
+  *perPixel = *h0 - rect_left(dc->bounds) < 0;
+  return *h0 < *h1;
+}
+
+void dc_span(const DrawContext* dc, int v, int h0, int h1, const uint8_t* pat, int mode) {
+  bool perPixel;
+  if (!clip_span(dc, v, &h0, &h1, &perPixel)) return;
+  if (perPixel) {
+    for (int h = h0; h < h1; h++) dc_apply(dc, h, v, pat_bit(dc, pat, h, v), mode);
+    return;
+  }
+  // The pattern is aligned to the bounds exactly as the bitmap's bytes are: one byte per row.
+  uint32_t p = pat[(v - rect_top(dc->bounds)) & 7];
+  span_write(dc, v, h0, h1, mode, [p](int) { return p; });
+}
+
+void dc_span_bits(const DrawContext* dc, int v, int h0, int h1, const uint8_t* src, size_t srcBytes, int64_t srcBit,
+                  int mode) {
+  int first = h0;
+  auto bit_at = [&](int h) {
+    int64_t p = srcBit + (h - first);
+    return (p < 0 || static_cast<size_t>(p >> 3) >= srcBytes) ? 0 : (src[p >> 3] >> (7 - (p & 7))) & 1;
+  };
+  bool perPixel;
+  if (!clip_span(dc, v, &h0, &h1, &perPixel)) return;
+  if (perPixel) {
+    for (int h = h0; h < h1; h++) dc_apply(dc, h, v, bit_at(h), mode);
+    return;
+  }
+  int bl = rect_left(dc->bounds);
+  span_write(dc, v, h0, h1, mode, [&](int k) {
+    int64_t p = srcBit + (bl + 8 * k - first);  // the source bit of the byte's first pixel
+    int64_t i = p >> 3;                         // floor: p may be negative
+    auto byte = [&](int64_t j) -> uint32_t { return (j >= 0 && static_cast<uint64_t>(j) < srcBytes) ? src[j] : 0; };
+    return ((((byte(i) << 8) | byte(i + 1)) << (p & 7)) >> 8) & 0xFF;
+  });
 }
 
 void dc_fill(const DrawContext* dc, PackedRect r, const uint8_t* pat, int mode) {

@@ -2,6 +2,7 @@
 // written by dc_apply (or by dc_span, which gives the same pixels a row at a time).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "quickdraw/rects.h"
@@ -84,6 +85,10 @@ inline int pat_bit(const DrawContext* dc, const uint8_t* pat, int h, int v) {
 // Pixels h0 .. h1 - 1 of row v through the writer with the pattern's bits (whole bytes at a time;
 // the same pixels as dc_apply on each).
 void dc_span(const DrawContext* dc, int v, int h0, int h1, const uint8_t* pat, int mode);
+// Pixels h0 .. h1 - 1 of row v with source bits taken from a row of bits: pixel h gets bit
+// srcBit + (h - h0) of src (most significant bit first; bits outside the srcBytes bytes read as 0).
+void dc_span_bits(const DrawContext* dc, int v, int h0, int h1, const uint8_t* src, size_t srcBytes, int64_t srcBit,
+                  int mode);
 // Every pixel of r inside the clip rectangle, with the pattern's bits.
 void dc_fill(const DrawContext* dc, PackedRect r, const uint8_t* pat, int mode);
 

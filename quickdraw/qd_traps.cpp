@@ -111,27 +111,30 @@ void scroll_rect(uint32_t port, PackedRect r, int dh, int dv, uint32_t updateRgn
   PackedRect s = rect_sect(r, dc.clip);
   if (!rect_empty(s)) {
     int W = rect_right(s) - rect_left(s), H = rect_bottom(s) - rect_top(s);
-    // One byte per pixel of s, which lies within the bitmap's 16-bit bounds: at most 65,535 squared.
-    uint8_t* buf = static_cast<uint8_t*>(malloc(static_cast<size_t>(W) * static_cast<size_t>(H)));
+    // The pixels of s as rows of bits; s lies within the bitmap's 16-bit bounds, so the size is at
+    // most 65,535 rows of 8,192 bytes and cannot overflow.
+    size_t rowBytes = (static_cast<size_t>(W) + 7) / 8;
+    uint8_t* buf = static_cast<uint8_t*>(malloc(rowBytes * static_cast<size_t>(H)));
     if (buf) {  // without the buffer nothing scrolls; the update region below still asks for a repaint
-      PackedRect bb = dc.bounds;
+      uint32_t x0 = static_cast<uint32_t>(rect_left(s) - rect_left(dc.bounds));
       for (int i = 0; i < H; i++) {
-        uint32_t row = dc.base + static_cast<uint32_t>(rect_top(s) + i - rect_top(bb)) * dc.rowBytes;
-        for (int j = 0; j < W; j++) {
-          uint32_t x = static_cast<uint32_t>(rect_left(s) + j - rect_left(bb));
-          buf[static_cast<size_t>(i) * W + j] = (rb(row + x / 8) >> (7 - (x & 7))) & 1;
+        uint32_t row = dc.base + static_cast<uint32_t>(rect_top(s) + i - rect_top(dc.bounds)) * dc.rowBytes;
+        for (size_t k = 0; k < rowBytes; k++) {
+          uint32_t x = x0 + static_cast<uint32_t>(k * 8);
+          uint32_t two = (rb(row + x / 8) << 8) | rb(row + x / 8 + 1);
+          buf[i * rowBytes + k] = static_cast<uint8_t>((two << (x & 7)) >> 8);
         }
       }
       uint8_t bk[8];
       pat_of(port + PORT_BK_PAT, bk);
       dc_fill(&dc, s, bk, MODE_PAT_COPY);
-      for (int i = 0; i < H; i++) {
+      // Each row moves whole: the columns that stay inside s, in srcCopy (black takes fgColor,
+      // white bkColor); pixels moved out of s are dropped.
+      int h0 = std::max(rect_left(s), rect_left(s) + dh), h1 = std::min(rect_right(s), rect_right(s) + dh);
+      for (int i = 0; i < H && h0 < h1; i++) {
         int v = rect_top(s) + i + dv;
         if (v < rect_top(s) || v >= rect_bottom(s)) continue;
-        for (int j = 0; j < W; j++) {
-          int h = rect_left(s) + j + dh;
-          if (h >= rect_left(s) && h < rect_right(s)) dc_apply(&dc, h, v, buf[static_cast<size_t>(i) * W + j], MODE_SRC_COPY);
-        }
+        dc_span_bits(&dc, v, h0, h1, buf + i * rowBytes, rowBytes, h0 - rect_left(s) - dh, MODE_SRC_COPY);
       }
       free(buf);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/host_tick.h"
 #include "core/log.h"
@@ -64,6 +65,19 @@ int count_black(const DrawContext* dc) {
   return n;
 }
 
+// The bytes of the text. Text in emulated memory that runs past its last byte wraps to address 0, as
+// every emulated access does, instead of reading past the host's copy of the memory.
+std::string text_bytes(const uint8_t* text, int length) {
+  if (length <= 0) return {};
+  if (text >= g_ram && text < g_ram + RAM_SIZE) {
+    uint32_t at = static_cast<uint32_t>(text - g_ram);
+    std::string s(static_cast<size_t>(length), '\0');
+    for (int k = 0; k < length; ++k) s[k] = static_cast<char>(g_ram[(at + static_cast<uint32_t>(k)) & ADDR_MASK]);
+    return s;
+  }
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+}
+
 }  // namespace
 
 bool g_draw_reference_only = false;
@@ -76,8 +90,9 @@ void text_plot(int h, int v, void* context) {
 int qd_text_width(uint32_t port, const uint8_t* text, int length) {
   if (length <= 0) return 0;
   PortText t = port_text(port);
+  std::string bytes = text_bytes(text, length);
   int sum = 0;
-  for (int k = 0; k < length; ++k) sum += font_char_width(t.font, t.size, t.face, text[k]);
+  for (char c : bytes) sum += font_char_width(t.font, t.size, t.face, static_cast<uint8_t>(c));
   return sum;
 }
 
@@ -91,7 +106,9 @@ void qd_font_info(uint32_t port, int* ascent, int* descent, int* widMax, int* le
   *leading = m.leading;
 }
 
-void qd_draw_text(uint32_t port, const uint8_t* text, int length) {
+void qd_draw_text(uint32_t port, const uint8_t* raw_text, int length) {
+  std::string bytes = text_bytes(raw_text, length);
+  const uint8_t* text = reinterpret_cast<const uint8_t*>(bytes.data());
   PortText t = port_text(port);
   DrawContext dc;
   dc_port(&dc, port);

@@ -8,6 +8,7 @@
 #include "core/host_tick.h"
 #include "core/memory.h"
 #include "core/memory_manager.h"
+#include "core/trap_dispatch.h"
 #include "quickdraw/pixel_writer.h"
 #include "quickdraw/qd_globals.h"
 #include "quickdraw/regions.h"
@@ -101,6 +102,15 @@ int main() {
   ww(port + PORT_PN_SIZE, 1);
   ww(port + PORT_PN_SIZE + 2, 1);
   measure("Diagonal line corner to corner, pen 1 x 1", [&] { qd_line(port, 0, 0, 511, 341); });
+  measure("ScrollRect of the screen by 8 rows", [&] {
+    TrapCall tc{0xA8EF, 0, 0x700000, 0, 1};
+    rect_put(0x600000, screen);
+    wl(0x700008, 0x600000);
+    ww(0x700006, 0);
+    ww(0x700004, 8);
+    wl(0x700000, 0);
+    qd_trap(0xA8EF, &tc);
+  });
   measure("PaintRgn of the screen-size round region", [&] { rgn_draw(port, a, 1, PAT_BLACK, MODE_PAT_XOR); });
   return 0;
 }

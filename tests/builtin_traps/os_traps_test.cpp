@@ -7,6 +7,7 @@
 
 #include "core/host_tick.h"
 #include "core/ticks.h"
+#include "host/host_window.h"
 #include "core/utility_traps.h"
 #include "trap_stack.h"
 
@@ -90,9 +91,11 @@ TEST(ReadDateTime, CopiesTheLowMemoryClock) {
 }
 
 // A clock that advances Ticks by one on each host tick, wrapping from 4,294,967 to 0 as the real one.
+// It quits after 10,000 ticks, so a wait that never ends fails instead of hanging.
 std::vector<int> g_sleeps;
 void tick_once(int sleep_ms) {
   g_sleeps.push_back(sleep_ms);
+  if (g_sleeps.size() >= 10000) g_quit = 1;
   uint32_t t = rl(TICKS) + 1;
   wl(TICKS, t == TICKS_PERIOD ? 0 : t);
 }
@@ -139,6 +142,34 @@ TEST_F(DelayClock, QuitEndsTheWait) {
   g_misc_idle = quit_on_third_tick;
   EXPECT_EQ(delay(10, 600), 13u);
   EXPECT_EQ(g_sleeps.size(), 3u);
+}
+
+// The same wait on the real host tick, its clock 17 ms further on at every reading: Delay started 7
+// ticks before Ticks wraps ends 30 ticks later, just after the wrap. A wait that missed the wrap would
+// run until the clock's guard stops it.
+uint32_t g_clock_ms = 0;
+int g_clock_reads = 0;
+uint32_t stepping_clock() {
+  if (++g_clock_reads > 2000) g_quit = 1;
+  return g_clock_ms += 17;
+}
+
+TEST(DelayOnTheHostTick, EndsAfterItsCountAcrossTheWrap) {
+  host_set_clock(stepping_clock);
+  g_clock_ms = 0;
+  hle_tick_start();
+  g_clock_ms = 71582788 - 7 * 17 - 16;  // the next reading is 7 ticks before the wrap
+  hle_idle(0);
+  uint32_t start = rl(TICKS);
+  ASSERT_GE(start, TICKS_PERIOD - 10);
+  g_clock_reads = 0;
+  OsRegs r{0, 30, 0};
+  ASSERT_EQ(misc_os_regs(0xA03B, &r), 1);
+  EXPECT_EQ(g_quit, 0) << "the wait did not end by itself";
+  EXPECT_LT(r.d0, 40u);
+  EXPECT_GE(ticks_between(start, r.d0), 30u);
+  host_set_clock(nullptr);
+  g_quit = 0;
 }
 
 TEST(EventShims, NullEventOnAnEmptyQueue) {

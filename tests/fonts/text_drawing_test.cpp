@@ -157,6 +157,14 @@ TEST_F(TextDrawing, MeasuringAndFontInfo) {
   EXPECT_EQ(qd_text_width(port, hello, 5), 35);
 }
 
+TEST_F(TextDrawing, TextAtTheEndOfMemoryWrapsToAddressZero) {
+  wb(0xFFFFFE, 'H'), wb(0xFFFFFF, 'i'), wb(0, 'x'), wb(1, 'y');
+  mode(MODE_SRC_OR);
+  qd_draw_text(port, g_ram + 0xFFFFFE, 4);
+  EXPECT_EQ(all(), glyph_rows("Hixy", 4, 16));
+  EXPECT_EQ(qd_text_width(port, g_ram + 0xFFFFFE, 4), qd_text_width(port, reinterpret_cast<const uint8_t*>("Hixy"), 4));
+}
+
 TEST_F(TextDrawing, FastGlyphWriterMatchesThePixelWriter) {
   std::mt19937 rng(7);
   uint32_t lshape = rgn_new(), part = rgn_new();

@@ -116,7 +116,7 @@ TEST_F(PixelWriter, SpansGiveThePixelsOfThePerPixelWriter) {
   std::mt19937 rng(1234);
   constexpr uint32_t BASE = 0x300000;
   constexpr int RB = 8, ROWS = 24;
-  for (int iter = 0; iter < 400; iter++) {
+  for (int iter = 0; iter < 800; iter++) {
     int top = static_cast<int>(rng() % 20) - 10, left = static_cast<int>(rng() % 40) - 20;
     uint32_t port = make_port(BASE, RB, ROWS, top, left);
     PackedRect bounds = rect_make(top, left, top + ROWS, left + RB * 8);
@@ -140,10 +140,20 @@ TEST_F(PixelWriter, SpansGiveThePixelsOfThePerPixelWriter) {
     int mode = static_cast<int>(rng() % 16);
     int v = top + static_cast<int>(rng() % (ROWS + 4)) - 2;
     int h0 = left + static_cast<int>(rng() % 80) - 8, h1 = h0 + static_cast<int>(rng() % 70);
-    dc_span(&dc, v, h0, h1, pat, mode);
+    // Half the cases take their source from a row of bits at any bit offset, reaching past its ends.
+    bool bits = rng() % 2;
+    uint8_t src[6];
+    for (uint8_t& b : src) b = static_cast<uint8_t>(rng());
+    int64_t srcBit = static_cast<int64_t>(rng() % 40) - 12;
+    auto src_bit = [&](int h) {
+      int64_t p = srcBit + (h - h0);
+      return p < 0 || p >= 48 ? 0 : (src[p >> 3] >> (7 - (p & 7))) & 1;
+    };
+    if (bits) dc_span_bits(&dc, v, h0, h1, src, sizeof src, srcBit, mode);
+    else dc_span(&dc, v, h0, h1, pat, mode);
     std::vector<uint8_t> fast(g_ram + BASE, g_ram + BASE + RB * ROWS);
     memcpy(g_ram + BASE, before.data(), before.size());
-    for (int h = h0; h < h1; h++) dc_apply(&dc, h, v, pat_bit(&dc, pat, h, v), mode);
+    for (int h = h0; h < h1; h++) dc_apply(&dc, h, v, bits ? src_bit(h) : pat_bit(&dc, pat, h, v), mode);
     std::vector<uint8_t> slow(g_ram + BASE, g_ram + BASE + RB * ROWS);
     ASSERT_EQ(fast, slow) << "iteration " << iter << " mode " << mode << " row " << v << " " << h0 << ".." << h1;
   }

@@ -1,5 +1,6 @@
 // The QuickDraw trap table: every word's pop and result slot, with nothing else on the stack changed,
 // and the values of the small traps that are answered in full.
+#include <random>
 #include <string>
 
 #include "core/trap_dispatch.h"
@@ -407,6 +408,74 @@ TEST_F(Traps, SetOriginMovesPortRectBoundsAndVisRgnButNotClipRgn) {
   wl(STACK, RECT1);
   call(0xA8A2);
   EXPECT_EQ(rb(0xF00000), 0x80u);
+}
+
+}  // namespace
+
+namespace {
+
+// ScrollRect as the per-pixel rule: a byte per pixel of s read from the bitmap, s erased through the
+// writer, each pixel that stays in s written back moved.
+void scroll_reference(uint32_t port, PackedRect r, int dh, int dv) {
+  DrawContext dc;
+  dc_port(&dc, port);
+  PackedRect s = rect_sect(r, dc.clip);
+  if (rect_empty(s)) return;
+  int W = rect_right(s) - rect_left(s), H = rect_bottom(s) - rect_top(s);
+  std::vector<uint8_t> buf(static_cast<size_t>(W) * H);
+  for (int i = 0; i < H; i++)
+    for (int j = 0; j < W; j++) {
+      uint32_t x = rect_left(s) + j - rect_left(dc.bounds);
+      uint32_t a = dc.base + (rect_top(s) + i - rect_top(dc.bounds)) * dc.rowBytes + x / 8;
+      buf[i * W + j] = (rb(a) >> (7 - (x & 7))) & 1;
+    }
+  uint8_t bk[8];
+  pat_of(port + PORT_BK_PAT, bk);
+  for (int v = rect_top(s); v < rect_bottom(s); v++)
+    for (int h = rect_left(s); h < rect_right(s); h++) dc_apply(&dc, h, v, pat_bit(&dc, bk, h, v), MODE_PAT_COPY);
+  for (int i = 0; i < H; i++)
+    for (int j = 0; j < W; j++) {
+      int h = rect_left(s) + j + dh, v = rect_top(s) + i + dv;
+      if (h >= rect_left(s) && h < rect_right(s) && v >= rect_top(s) && v < rect_bottom(s))
+        dc_apply(&dc, h, v, buf[i * W + j], MODE_SRC_COPY);
+    }
+}
+
+TEST_F(Traps, ScrollRectMatchesThePerPixelRule) {
+  std::mt19937 rng(5);
+  uint32_t p = w.port, bits = 0x400000;
+  constexpr int RB = 8, ROWS = 40;
+  for (int iter = 0; iter < 300; iter++) {
+    int top = static_cast<int>(rng() % 11) - 5, left = static_cast<int>(rng() % 11) - 5;
+    wl(p + PORT_BITS, bits);
+    ww(p + PORT_BITS + 4, RB);
+    rect_put(p + PORT_BITS_BOUNDS, rect_make(top, left, top + ROWS, left + RB * 8));
+    rgn_set_rect(rl(p + PORT_VIS_RGN), rect_make(top, left, top + ROWS, left + RB * 8));
+    uint32_t clip = rl(p + PORT_CLIP_RGN);
+    rgn_set_rect(clip, rect_make(-100, -100, 100, 100));
+    if (rng() % 2) {  // an oval clip: the writer's region tests decide
+      rgn_from_oval(clip, rect_make(top + static_cast<int>(rng() % 10), left + static_cast<int>(rng() % 20), top + 40, left + 64));
+    }
+    wl(p + PORT_FG_COLOR, rng() % 4 ? 33 : WHITE_COLOR);
+    wl(p + PORT_BK_COLOR, rng() % 4 ? WHITE_COLOR : 33);
+    for (int i = 0; i < 8; i++) wb(p + PORT_BK_PAT + i, rng());
+    for (int i = 0; i < RB * ROWS; i++) wb(bits + i, rng());
+    int t = top + static_cast<int>(rng() % 30) - 3, l = left + static_cast<int>(rng() % 60) - 3;
+    PackedRect r = rect_make(t, l, t + static_cast<int>(rng() % 30), l + static_cast<int>(rng() % 50));
+    int dh = static_cast<int>(rng() % 41) - 20, dv = static_cast<int>(rng() % 21) - 10;
+    std::vector<uint8_t> before(g_ram + bits, g_ram + bits + RB * ROWS);
+    rect_put(RECT1, r);
+    wl(STACK + 8, RECT1);
+    ww(STACK + 6, dh);
+    ww(STACK + 4, dv);
+    wl(STACK, 0);
+    call(0xA8EF);
+    std::vector<uint8_t> fast(g_ram + bits, g_ram + bits + RB * ROWS);
+    memcpy(g_ram + bits, before.data(), before.size());
+    scroll_reference(p, r, dh, dv);
+    std::vector<uint8_t> slow(g_ram + bits, g_ram + bits + RB * ROWS);
+    ASSERT_EQ(fast, slow) << "iteration " << iter << " by " << dh << "," << dv;
+  }
 }
 
 }  // namespace
