@@ -683,22 +683,18 @@ struct MovemToMem {
       unsigned an = 8 + reg_lo(op);
       uint32_t ad = s.r[an];
       s.r[an] = ad - SZ;
-      for (int i = 0; i < 16; ++i) {
-        if (mask & (1u << i)) {
-          ad -= SZ;
-          wr<SZ>(ad, s.r[15 - i]);
-          m68ki_remaining_cycles -= SZ;
-        }
+      for (; mask; mask &= mask - 1) {
+        ad -= SZ;
+        wr<SZ>(ad, s.r[15 - __builtin_ctz(mask)]);
+        m68ki_remaining_cycles -= SZ;
       }
       s.r[an] = ad;
     } else {
       uint32_t ad = ea_addr<SZ, M>(reg_lo(op));
-      for (int i = 0; i < 16; ++i) {
-        if (mask & (1u << i)) {
-          wr<SZ>(ad, s.r[i]);
-          ad += SZ;
-          m68ki_remaining_cycles -= SZ;
-        }
+      for (; mask; mask &= mask - 1) {
+        wr<SZ>(ad, s.r[__builtin_ctz(mask)]);
+        ad += SZ;
+        m68ki_remaining_cycles -= SZ;
       }
     }
   }
@@ -706,13 +702,13 @@ struct MovemToMem {
 struct MovemToReg {
   template <int SZ, int M> static void run(uint32_t op) {
     uint32_t mask = fetch16();
-    uint32_t ad = M == EA_PI ? s.r[8 + reg_lo(op)] : ea_addr<SZ, M>(reg_lo(op));
-    for (int i = 0; i < 16; ++i) {
-      if (mask & (1u << i)) {
-        s.r[i] = sext<SZ>(rd<SZ>(ad));
-        ad += SZ;
-        m68ki_remaining_cycles -= SZ;
-      }
+    uint32_t ad;
+    if constexpr (M == EA_PI) ad = s.r[8 + reg_lo(op)];
+    else ad = ea_addr<SZ, M>(reg_lo(op));
+    for (; mask; mask &= mask - 1) {
+      s.r[__builtin_ctz(mask)] = sext<SZ>(rd<SZ>(ad));
+      ad += SZ;
+      m68ki_remaining_cycles -= SZ;
     }
     if constexpr (M == EA_PI) s.r[8 + reg_lo(op)] = ad;
   }

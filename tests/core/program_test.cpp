@@ -44,6 +44,19 @@ TEST(Programs, TrapsFinishAsTheGameExpects) {
   EXPECT_EQ(count(r.log, "[trap] unimplemented A0F7 at "), 1u) << r.log;
 }
 
+TEST(Programs, MemoryIsAllocatedGrownAndReused) {
+  std::string dump = std::string(VDR_TEST_WORK) + "/memory.pbm";
+  ProgramRun r = run_program("memory", {game_dir("core_memory")}, {{"VDR_MAXSLICES", "50"}, {"VDR_DUMP", dump}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  const std::string header = "P4\n512 342\n";
+  ASSERT_GE(r.dump.size(), header.size() + 10) << r.log;
+  const char* names[] = {"NewHandle",    "grow in place", "stayed",    "grow by moving", "moved",
+                         "kept bytes",   "kept lock",     "MP reused", "MemErr failed", "MemErr ok"};
+  for (int i = 0; i < 10; i++) EXPECT_EQ(static_cast<uint8_t>(r.dump[header.size() + i]), 0xFF) << names[i];
+  EXPECT_TRUE(std::regex_search(r.log, std::regex(R"(\[mem\] locked handle 1[0-9A-F]{5} moved to grow to 100\n)")))
+      << r.log;
+}
+
 TEST(Programs, ADescriptionAddsResourcesToTheGameFile) {
   std::string dump = std::string(VDR_TEST_WORK) + "/resources.pbm";
   ProgramRun r = run_program("resources", {game_dir("core_resources")},

@@ -94,7 +94,9 @@ TEST_F(Cpu, ExceptionsPushThe68020Frames) {
     EXPECT_EQ(peek16(sp) & 0xFFE0, c.sr & 0xFFE0) << "saved SR";
     EXPECT_EQ(peek32(sp + 2), c.frame_pc) << "saved PC";
     EXPECT_EQ(peek16(sp + 6), (c.format << 12) | (c.vector * 4)) << "format/vector word";
-    if (c.format == 2) EXPECT_EQ(peek32(sp + 8), PROG) << "instruction address";
+    if (c.format == 2) {
+      EXPECT_EQ(peek32(sp + 8), PROG) << "instruction address";
+    }
   }
 }
 
