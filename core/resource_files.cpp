@@ -4,8 +4,6 @@
 // goes into the settings file, which is laid over the game's resources at the next start.
 #include "core/resource_files.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "core/memory.h"
 #include "core/memory_manager.h"
 #include "core/resource_fork.h"
+#include "host/platform_files.h"
 
 ResourceFile g_f[RS_FILES];
 int g_chain[RS_FILES];
@@ -171,10 +170,7 @@ int rs_open_system(const char* path) {
   return 1;
 }
 
-static int exists(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0;
-}
+static int exists(const char* path) { return plat_exists(path); }
 
 // A settings file that cannot be read back is the player's data all the same: it is moved aside under
 // a name of its own, so the next save starts a new file instead of overwriting it.

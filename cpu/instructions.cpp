@@ -1268,7 +1268,7 @@ template <int SZ> void add_moves(M68kHandler* table, uint8_t* cost, unsigned siz
     int ms = ea_mode_of(op);
     int dm = (op >> 6) & 7;
     int md = dm < 7 ? dm : 7 + int((op >> 9) & 7);
-    if (md > EA_AL) continue;
+    if (ms > EA_IMM || md > EA_AL) continue;  // source modes 7/5-7/7 do not exist
     if (SZ == 1 && (ms == EA_AN || md == EA_AN)) continue;
     table[op] = grid[ms][md];
     cost[op] = uint8_t(4 + mem_cost(ms) + mem_cost(md));

@@ -157,6 +157,13 @@ TEST_F(ResourceTraps, CloseThatCannotWriteKeepsFileOpenAndChanges) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[rsrc] could not write " + fork_of("Log") + "\n");
   EXPECT_EQ(res_err(), -36);
   EXPECT_EQ(read_file(fork_of("Log")), before);
+  g_fork_fwrite = failing_write;
+  testing::internal::CaptureStderr();
+  create("Never");  // the empty fork of a new resource file cannot be written either
+  testing::internal::GetCapturedStderr();
+  g_fork_fwrite = real;
+  EXPECT_EQ(res_err(), -36);
+  EXPECT_FALSE(fs::exists(fork_of("Never")));
   EXPECT_EQ(count1("LOGE"), 1);  // still open and current
   close(ref);
   EXPECT_EQ(res_err(), 0);
