@@ -406,6 +406,7 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
     case 0xA9A9:  // SetResInfo
       if (ResourceEntry* e = entry_of_handle(rl(a + 6), &slot)) {
         e->id = word_arg(a + 4);
+        ++g_rs_generation;
         if (uint32_t p = ptr_arg(a)) read_pstr(p, e->name);
         e->changed = e->persist = 1;
         g_f[slot].dirty = 1;
@@ -455,6 +456,7 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
     case 0xA9AD:  // RmveResource
       if (ResourceEntry* e = entry_of_handle(rl(a), &slot)) {
         e->removed = 1;
+        ++g_rs_generation;
         if (e->handle) wb(e->handle, rb(e->handle) & ~RES_HANDLE_FLAG);
         e->handle = 0;
         g_f[slot].dirty = 1;

@@ -192,6 +192,9 @@ void hle_start(int argc, char** argv) {
   m68k_init();
   m68k_set_cpu_type(M68K_CPU_TYPE_68020);
   m68k_pulse_reset();
+  // The memory callbacks are plain masked accesses with no side effects, so the core may reach
+  // emulated memory directly with the same 24-bit mask; it gives the same results, faster.
+  m68k_set_fast_memory(g_ram, ADDR_MASK);
   m68k_set_reg(M68K_REG_SR, 0x2700);
   m68k_set_reg(M68K_REG_SP, STACK_TOP);
   m68k_set_reg(M68K_REG_ISP, STACK_TOP);

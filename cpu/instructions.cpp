@@ -679,7 +679,6 @@ struct JsrEa {
 struct MovemToMem {
   template <int SZ, int M> static void run(uint32_t op) {
     uint32_t mask = fetch16();
-    m68ki_remaining_cycles -= SZ * __builtin_popcount(mask);
     if constexpr (M == EA_PD) {
       unsigned an = 8 + reg_lo(op);
       uint32_t ad = s.r[an];
@@ -687,6 +686,7 @@ struct MovemToMem {
       for (; mask; mask &= mask - 1) {
         ad -= SZ;
         wr<SZ>(ad, s.r[15 - __builtin_ctz(mask)]);
+        m68ki_remaining_cycles -= SZ;
       }
       s.r[an] = ad;
     } else {
@@ -694,6 +694,7 @@ struct MovemToMem {
       for (; mask; mask &= mask - 1) {
         wr<SZ>(ad, s.r[__builtin_ctz(mask)]);
         ad += SZ;
+        m68ki_remaining_cycles -= SZ;
       }
     }
   }
@@ -701,13 +702,13 @@ struct MovemToMem {
 struct MovemToReg {
   template <int SZ, int M> static void run(uint32_t op) {
     uint32_t mask = fetch16();
-    m68ki_remaining_cycles -= SZ * __builtin_popcount(mask);
     uint32_t ad;
     if constexpr (M == EA_PI) ad = s.r[8 + reg_lo(op)];
     else ad = ea_addr<SZ, M>(reg_lo(op));
     for (; mask; mask &= mask - 1) {
       s.r[__builtin_ctz(mask)] = sext<SZ>(rd<SZ>(ad));
       ad += SZ;
+      m68ki_remaining_cycles -= SZ;
     }
     if constexpr (M == EA_PI) s.r[8 + reg_lo(op)] = ad;
   }
@@ -1267,7 +1268,7 @@ template <int SZ> void add_moves(M68kHandler* table, uint8_t* cost, unsigned siz
     int ms = ea_mode_of(op);
     int dm = (op >> 6) & 7;
     int md = dm < 7 ? dm : 7 + int((op >> 9) & 7);
-    if (md > EA_AL) continue;
+    if (ms > EA_IMM || md > EA_AL) continue;  // source modes 7/5-7/7 do not exist
     if (SZ == 1 && (ms == EA_AN || md == EA_AN)) continue;
     table[op] = grid[ms][md];
     cost[op] = uint8_t(4 + mem_cost(ms) + mem_cost(md));

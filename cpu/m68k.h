@@ -1,6 +1,8 @@
 // The 68020 integer CPU core: the operations the emulator calls and the memory callbacks it supplies.
 // A 68020 without FPU or MMU. Every memory access goes through the callbacks below; the embedder
 // masks addresses to its bus width. The core never raises bus errors or interrupts on its own.
+// The trace bits are kept in SR but take no trace exceptions. STOP loads SR and ends the slice;
+// with no interrupts to wait for, execution resumes after it at the next m68k_execute.
 #pragma once
 
 #include <cstdint>

@@ -209,7 +209,7 @@ int font_draw_char(int family, int size, int face, int ch, int h, int v, GlyphPl
   return f ? font_draw_glyph(f, face, ch, h, v, plot, context) : 7;
 }
 
-int font_draw_glyph(const FontRecord* f, int face, int ch, int h, int v, GlyphPlot plot, void* context) {
+int font_draw_glyph_rows(const FontRecord* f, int face, int ch, int h, int v, GlyphRow emit, void* context) {
   int i = glyph_index(f, ch & 0xFF);
   uint32_t ow = ube16(f->owTable + 2 * i);
   int width = static_cast<int>(ow & 0xFF);
@@ -224,7 +224,7 @@ int font_draw_glyph(const FontRecord* f, int face, int ch, int h, int v, GlyphPl
   bool underline_done = underline_len == 0;
 
   // Each row is gathered first, so a pixel that bold doubling or the underline reaches twice is
-  // plotted once: in srcXor a doubled pixel would otherwise cancel itself.
+  // set once: in srcXor a doubled pixel would otherwise cancel itself.
   static std::vector<uint8_t> row;
   if (f->fRectHeight > 0 && c0 < c1) {
     int glyph_w = static_cast<int>(c1 - c0);
@@ -237,21 +237,44 @@ int font_draw_glyph(const FontRecord* f, int face, int ch, int h, int v, GlyphPl
       int lo = left, hi = left + glyph_w + (bold ? 1 : 0);
       if (with_underline) lo = std::min(lo, h), hi = std::max(hi, h + underline_len);
       row.assign(static_cast<size_t>(hi - lo), 0);
+      bool any = with_underline;
       for (uint32_t j = c0; j < c1; ++j)
         if (bits[j >> 3] & (0x80 >> (j & 7))) {
           int x = left + static_cast<int>(j - c0) - lo;
           row[x] = 1;
           if (bold) row[x + 1] = 1;
+          any = true;
         }
       if (with_underline) {
         for (int k = 0; k < underline_len; ++k) row[h + k - lo] = 1;
         underline_done = true;
       }
-      for (int x = 0; x < hi - lo; ++x)
-        if (row[x]) plot(lo + x, y, context);
+      if (any) emit(y, lo, row.data(), hi - lo, context);
     }
   }
-  if (!underline_done)
-    for (int k = 0; k < underline_len; ++k) plot(h + k, underline_row, context);
+  if (!underline_done) {
+    row.assign(static_cast<size_t>(underline_len), 1);
+    emit(underline_row, h, row.data(), underline_len, context);
+  }
   return width + style_extra(face);
+}
+
+namespace {
+
+struct PlotRows {
+  GlyphPlot plot;
+  void* context;
+};
+
+void plot_row(int y, int x0, const uint8_t* set, int n, void* ctx) {
+  auto* p = static_cast<PlotRows*>(ctx);
+  for (int x = 0; x < n; ++x)
+    if (set[x]) p->plot(x0 + x, y, p->context);
+}
+
+}  // namespace
+
+int font_draw_glyph(const FontRecord* f, int face, int ch, int h, int v, GlyphPlot plot, void* context) {
+  PlotRows p{plot, context};
+  return font_draw_glyph_rows(f, face, ch, h, v, plot_row, &p);
 }

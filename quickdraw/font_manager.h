@@ -45,9 +45,14 @@ int font_char_width(int family, int size, int face, int ch);
 // Plots the glyph of ch with the pen at (h, v) on the baseline; returns the advance.
 int font_draw_char(int family, int size, int face, int ch, int h, int v, GlyphPlot plot, void* context);
 
-// The same two on a parsed font.
+// Receives one row of a glyph: set[k] is 1 for each pixel (x0 + k, y) to set, k < n. Every pixel of
+// the glyph appears once, in the same rows and pixels as the per-pixel plot gives them.
+using GlyphRow = void (*)(int y, int x0, const uint8_t* set, int n, void* context);
+
+// The same on a parsed font, by pixel or by row.
 int font_glyph_width(const FontRecord* f, int face, int ch);
 int font_draw_glyph(const FontRecord* f, int face, int ch, int h, int v, GlyphPlot plot, void* context);
+int font_draw_glyph_rows(const FontRecord* f, int face, int ch, int h, int v, GlyphRow emit, void* context);
 
 // Forgets every parsed font and every remembered choice. The Resource Manager calls it whenever a
 // resource's bytes are replaced, freed, added or removed, so the next lookup sees the new data.

@@ -395,9 +395,11 @@ void qd_draw_picture(uint32_t port, uint32_t picHandle, PackedRect dstRect) {
   if (!picHandle) return;
   uint32_t start = rl(picHandle) & ADDR_MASK;
   if (!start) return;
+  // A handle without an opcode draws nothing; its frame is not read past its end either.
+  uint32_t size = mm_handlesize(picHandle);
+  if (size < 11) return;
   PackedRect frame = argrect(start + 2);
   if (rect_empty(frame)) return;
-  uint32_t size = mm_handlesize(picHandle);
 
   uint8_t saved[PORT_SIZE];
   for (uint32_t k = 0; k < PORT_SIZE; ++k) saved[k] = static_cast<uint8_t>(rb(port + k));
@@ -410,7 +412,7 @@ void qd_draw_picture(uint32_t port, uint32_t picHandle, PackedRect dstRect) {
   ww(port + PORT_TX_MODE, MODE_SRC_OR);
   ww(port + PORT_TX_SIZE, 0);
 
-  if (size >= 11) {
+  {
     Player p;
     p.port = port;
     p.frame = frame;

@@ -60,11 +60,13 @@ void scale_map(uint32_t trap, uint32_t A) {
   int dstW = rect_right(dst) - rect_left(dst), dstH = rect_bottom(dst) - rect_top(dst);
   if (srcW <= 0 || srcH <= 0) return;
   uint32_t p = rl(A + 8);
-  auto map_h = [&](int h) { return (h - rect_left(src)) * dstW / srcW + rect_left(dst); };
-  auto map_v = [&](int v) { return (v - rect_top(src)) * dstH / srcH + rect_top(dst); };
+  // Products wrap to 32 bits before the division, as a 32-bit multiply would leave them.
+  auto scale = [](int x, int num, int den) { return static_cast<int32_t>(static_cast<int64_t>(x) * num) / den; };
+  auto map_h = [&](int h) { return scale(h - rect_left(src), dstW, srcW) + rect_left(dst); };
+  auto map_v = [&](int v) { return scale(v - rect_top(src), dstH, srcH) + rect_top(dst); };
   if (trap == 0xA8F8) {  // ScalePt
-    ww(p + 2, static_cast<uint32_t>(sw(p + 2) * dstW / srcW));
-    ww(p, static_cast<uint32_t>(sw(p) * dstH / srcH));
+    ww(p + 2, static_cast<uint32_t>(scale(sw(p + 2), dstW, srcW)));
+    ww(p, static_cast<uint32_t>(scale(sw(p), dstH, srcH)));
   } else if (trap == 0xA8F9) {  // MapPt
     ww(p + 2, static_cast<uint32_t>(map_h(sw(p + 2))));
     ww(p, static_cast<uint32_t>(map_v(sw(p))));

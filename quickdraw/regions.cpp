@@ -115,18 +115,38 @@ static inline uint32_t get8(const uint8_t* row, size_t nbytes, size_t bit) {
   return ((((b0 << 8) | b1) << s) >> 8) & 0xFF;
 }
 
-// ORs n bits of src (from bit sb) into dst (from bit db), a destination byte at a time.
+// ORs the single chunk of n bits (n <= 8 - (db & 7)) at the head of a copy.
+static void or_chunk(uint8_t* dst, size_t db, const uint8_t* src, size_t srcBytes, size_t sb, unsigned take) {
+  unsigned off = db & 7;
+  uint32_t bits = get8(src, srcBytes, sb) >> off;
+  uint32_t keep = (0xFFu >> off) & (0xFFu << (8 - off - take));
+  dst[db >> 3] |= static_cast<uint8_t>(bits & keep);
+}
+
+// ORs n bits of src (from bit sb) into dst (from bit db): the partial bytes at both ends bit by chunk,
+// the whole destination bytes between them in one loop with a fixed shift.
 static void or_bits(uint8_t* dst, size_t db, const uint8_t* src, size_t srcBytes, size_t sb, size_t n) {
-  while (n > 0) {
-    unsigned off = db & 7;
-    unsigned take = static_cast<unsigned>(std::min<size_t>(8 - off, n));
-    uint32_t bits = get8(src, srcBytes, sb) >> off;
-    uint32_t keep = (0xFFu >> off) & (0xFFu << (8 - off - take));
-    dst[db >> 3] |= static_cast<uint8_t>(bits & keep);
+  if (n > 0 && (db & 7)) {
+    unsigned take = static_cast<unsigned>(std::min<size_t>(8 - (db & 7), n));
+    or_chunk(dst, db, src, srcBytes, sb, take);
     db += take;
     sb += take;
     n -= take;
   }
+  size_t whole = n >> 3, k = sb >> 3, j = 0;
+  unsigned s = sb & 7;
+  uint8_t* d = dst + (db >> 3);
+  if (s == 0) {
+    for (; j < whole && k + j < srcBytes; j++) d[j] |= src[k + j];
+  } else {
+    for (; j < whole && k + j + 1 < srcBytes; j++)
+      d[j] |= static_cast<uint8_t>((src[k + j] << s) | (src[k + j + 1] >> (8 - s)));
+  }
+  for (; j < whole; j++) d[j] |= static_cast<uint8_t>(get8(src, srcBytes, sb + j * 8));
+  db += whole * 8;
+  sb += whole * 8;
+  n -= whole * 8;
+  if (n > 0) or_chunk(dst, db, src, srcBytes, sb, static_cast<unsigned>(n));
 }
 
 void to_mask(uint32_t rgn, RegionMask* m) {

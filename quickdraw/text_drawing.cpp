@@ -32,7 +32,7 @@ PortText port_text(uint32_t port) {
 
 int clamp16(int v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 
-// Glyph pixels when the port's regions are rectangles and the mode is or, xor or bic: the writer's
+// Glyph rows when the port's regions are rectangles and the mode is or, xor or bic: the writer's
 // result for source bit 1, stored straight into the bitmap. The same pixels as text_plot.
 struct FastGlyphs {
   const DrawContext* dc;
@@ -40,17 +40,34 @@ struct FastGlyphs {
   bool changed;
 };
 
-void fast_plot(int h, int v, void* ctx) {
+// One glyph row gathered into whole destination bytes, each read and written once.
+void fast_row(int y, int x0, const uint8_t* set, int n, void* ctx) {
   auto* f = static_cast<FastGlyphs*>(ctx);
   const DrawContext* dc = f->dc;
   PackedRect c = dc->clip;
-  if (h < rect_left(c) || h >= rect_right(c) || v < rect_top(c) || v >= rect_bottom(c)) return;
-  int x = h - rect_left(dc->bounds);
-  uint32_t addr = (dc->base + static_cast<uint32_t>(v - rect_top(dc->bounds)) * dc->rowBytes + (x >> 3)) & ADDR_MASK;
-  uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-  uint8_t old = g_ram[addr];
-  uint8_t now = f->mode == 1 ? (old | bit) : f->mode == 2 ? (old ^ bit) : (old & ~bit);
-  if (now != old) g_ram[addr] = now, f->changed = true;
+  if (y < rect_top(c) || y >= rect_bottom(c)) return;
+  int lo = std::max(x0, rect_left(c)), hi = std::min(x0 + n, rect_right(c));
+  int bl = rect_left(dc->bounds);
+  uint32_t row = dc->base + static_cast<uint32_t>(y - rect_top(dc->bounds)) * dc->rowBytes;
+  int cur = -1;
+  uint32_t bits = 0;
+  auto flush = [&] {
+    if (cur < 0 || !bits) return;
+    uint32_t addr = (row + static_cast<uint32_t>(cur)) & ADDR_MASK;
+    uint8_t old = g_ram[addr];
+    uint8_t now = f->mode == 1 ? (old | bits) : f->mode == 2 ? (old ^ bits) : (old & ~bits);
+    if (now != old) g_ram[addr] = now, f->changed = true;
+  };
+  for (int x = lo; x < hi; ++x) {
+    if (!set[x - x0]) continue;
+    int k = (x - bl) >> 3;
+    if (k != cur) {
+      flush();
+      cur = k, bits = 0;
+    }
+    bits |= 0x80u >> ((x - bl) & 7);
+  }
+  flush();
 }
 
 int count_black(const DrawContext* dc) {
@@ -159,8 +176,10 @@ void qd_draw_text(uint32_t port, const uint8_t* raw_text, int length) {
     for (int k = 0; k < length; ++k) {
       if (!draws)
         pen += font_char_width(t.font, t.size, t.face, text[k]);
-      else if (fast)
-        pen += font_draw_char(t.font, t.size, t.face, text[k], pen, t.v, fast_plot, &fg);
+      else if (fast) {
+        const FontRecord* f = get_font(t.font, t.size);
+        pen += f ? font_draw_glyph_rows(f, t.face, text[k], pen, t.v, fast_row, &fg) : 7;
+      }
       else
         pen += font_draw_char(t.font, t.size, t.face, text[k], pen, t.v, text_plot, &g);
     }

@@ -1,6 +1,7 @@
 // The trap dispatcher on a crafted exception frame, with a register file standing in for the CPU core.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/cpu_access.h"
@@ -163,7 +164,14 @@ TEST_F(TrapDispatch, AfterQuitStackTrapsStayPutAndRegisterTrapsFinish) {
   testing::internal::GetCapturedStderr();
 }
 
-using BadJump = TrapDispatch;
+// The fatal stop also shows a host message box; with the dummy video driver it cannot block the test.
+class BadJump : public TrapDispatch {
+ protected:
+  void SetUp() override {
+    TrapDispatch::SetUp();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+};
 
 TEST_F(BadJump, AddressesWhereNoCodeCanBe) {
   struct Case { uint32_t pc; bool bad; };

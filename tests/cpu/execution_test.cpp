@@ -66,6 +66,8 @@ TEST_F(Cpu, ExceptionsPushThe68020Frames) {
       {"A-line word", {0xA9F4}, 0, 0x2704, 10, 0, PROG},
       {"ILLEGAL", {0x4AFC}, 0, 0x2700, 4, 0, PROG},
       {"unassigned word", {0x4E7C}, 0, 0x2700, 4, 0, PROG},
+      {"MOVE.B from source mode 7/5", {0x103D}, 0, 0x2700, 4, 0, PROG},
+      {"MOVE.L from source mode 7/7", {0x203F}, 0, 0x2700, 4, 0, PROG},
       {"F-line word (no FPU)", {0xF200, 0x0000}, 0, 0x2700, 11, 0, PROG},
       {"BKPT", {0x484F}, 0, 0x2700, 4, 0, PROG},
       {"CALLM", {0x06D0, 0x0000}, 0, 0x2700, 4, 0, PROG},

@@ -2,9 +2,13 @@
 // the Resource Manager: the System file wins, malformed data is no font, changed data is seen.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "core/memory.h"
+#include "core/memory_manager.h"
 #include "core/resource_files.h"
+#include "core/trap_dispatch.h"
 #include "quickdraw/font_manager.h"
 
 namespace {
@@ -93,6 +97,32 @@ TEST_F(FontResources, CacheSeesReplacedAndRemovedData) {
   EXPECT_EQ(ascent(0, 12), 12);  // back to the built-in font
   rs_reset();                    // every file closed: nothing dangles
   EXPECT_EQ(ascent(0, 12), 12);
+}
+
+TEST_F(FontResources, RemovedOrRenumberedThroughTheTrapsIsSeen) {
+  memset(g_ram, 0, RAM_SIZE);
+  wl(0x2AA, 0x100000);
+  mm_init();
+  chain_insert_front(app);
+  g_cur = app;
+  put(app, 12, marked_font(23));
+  put(app, 521, marked_font(24));
+  EXPECT_EQ(ascent(0, 12), 23);
+  EXPECT_EQ(ascent(4, 9), 24);
+  constexpr uint32_t SP = 0x80000;
+  auto trap = [&](uint32_t word) {
+    TrapCall tc{word, 0, SP, 0, 1};
+    rs_trap(word, &tc);
+    EXPECT_EQ(tc.handled, 1);
+  };
+  wl(SP, rs_get(FONT, 12));
+  trap(0xA9AD);  // RmveResource
+  EXPECT_EQ(ascent(0, 12), 12);
+  wl(SP + 6, rs_get(FONT, 521));  // SetResInfo(handle, 600, nil name)
+  ww(SP + 4, 600);
+  wl(SP, 0);
+  trap(0xA9A9);
+  EXPECT_EQ(ascent(4, 9), 9);  // ID 521 is the built-in font again
 }
 
 TEST_F(FontResources, SixtyFifthFontEmptiesTheCache) {
