@@ -17,8 +17,10 @@
 
 namespace {
 
-// A sample buffer larger than this is treated as an allocation failure: nothing is drawn.
-constexpr uint64_t MAX_SAMPLE_BYTES = uint64_t{256} << 20;
+// A sample buffer larger than this is treated as an allocation failure: nothing is drawn. One bit per
+// visible destination pixel; a destination that needs more than twice the whole emulated memory
+// (16 MB) in bits can only be a bitmap whose bounds wrap around memory.
+constexpr uint64_t MAX_SAMPLE_BYTES = uint64_t{32} << 20;
 
 int width_of(PackedRect r) { return rect_right(r) - rect_left(r); }
 int height_of(PackedRect r) { return rect_bottom(r) - rect_top(r); }

@@ -156,6 +156,15 @@ TEST_F(CopyBits, HugeSourceIsSampledOnlyWhereTheDestinationIsVisible) {
     for (int h = 0; h < 64; ++h) ASSERT_EQ(r[v][h], (v < 32 && h < 32) ? '#' : '.');
 }
 
+TEST_F(CopyBits, DestinationWrappingAroundMemoryIsRefusedNotAllocated) {
+  // Bounds of 32000 x 32000 pixels over rows of 0 bytes: every row is the same 4 bytes, and a sample
+  // of every visible pixel would take 122 MB. Nothing is drawn.
+  memset(g_ram + SRC, 0xFF, 4 * 32);
+  uint32_t wrap = bitmap(DST, 0, rect_make(1, 1, 32001, 32001));  // not the port's: its own bounds clip
+  qd_copybits(src_32(), wrap, rect_make(0, 0, 32, 32), rect_make(1, 1, 32001, 32001), 0, 0);
+  EXPECT_EQ(bitmap_rows(port, 0, 0, 1, 64)[0], std::string(64, '.'));
+}
+
 TEST_F(CopyBits, EmptyRectanglesDrawNothing) {
   memset(g_ram + SRC, 0xFF, 4 * 32);
   qd_copybits(src_32(), port + PORT_BITS, rect_make(0, 0, 0, 32), rect_make(0, 0, 32, 32), 0, 0);
