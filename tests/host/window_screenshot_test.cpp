@@ -289,7 +289,10 @@ TEST_F(WindowScreenshot, TheProgramShowsTheBuiltInGameInItsWindow) {
                     {"DISPLAY=" + display}, false);
     if (finish(x.pid, 10000) != 0) continue;  // the window is not there yet
     std::string why;
-    if (read_xwd(dir + "/game.xwd", &s, &why) && s.w == 1024 && dark_pixels(s, 120, 210) > 400) break;
+    // Until its first present the window may show anything (black, or an early frame).
+    if (read_xwd(dir + "/game.xwd", &s, &why) && s.w == 1024 && dark_pixels(s, 120, 210) > 400 &&
+        dark_pixels(s, 0, 110) == 0 && dark_pixels(s, 220, 342) == 0)
+      break;
   }
   ASSERT_EQ(s.w, 1024);
   ASSERT_EQ(s.h, 684);
