@@ -8,12 +8,3 @@ target_include_directories(vdr_rsrc_description PUBLIC ${CMAKE_SOURCE_DIR})
 add_executable(mkrsrc ${CMAKE_SOURCE_DIR}/tools/mkrsrc.cpp)
 target_link_libraries(mkrsrc PRIVATE vdr_rsrc_description)
 
-# vdr_make_rsrc(OUTPUT description.txt [DEPENDS file...]): a rule that writes a fork from a description.
-function(vdr_make_rsrc output description)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  add_custom_command(OUTPUT ${output}
-    COMMAND mkrsrc ${output} ${description}
-    DEPENDS mkrsrc ${description} ${ARG_DEPENDS}
-    COMMENT "mkrsrc ${output}"
-    VERBATIM)
-endfunction()

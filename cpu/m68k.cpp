@@ -46,6 +46,34 @@ void take_exception(unsigned vec, uint32_t pc, unsigned format, uint32_t addr) {
 
 void exception_at_instruction(unsigned vec) { take_exception(vec, g_cpu.ppc); }
 
+// ---- direct accesses that wrap past the end of memory ----
+
+uint32_t rd16_wrapping(uint32_t a) {
+  const uint8_t* b = g_fast_base;
+  const uint32_t k = g_fast_mask;
+  return (uint32_t(b[a & k]) << 8) | b[(a + 1) & k];
+}
+uint32_t rd32_wrapping(uint32_t a) {
+  const uint8_t* b = g_fast_base;
+  const uint32_t k = g_fast_mask;
+  return (uint32_t(b[a & k]) << 24) | (uint32_t(b[(a + 1) & k]) << 16) | (uint32_t(b[(a + 2) & k]) << 8) |
+         b[(a + 3) & k];
+}
+void wr16_wrapping(uint32_t a, uint32_t v) {
+  uint8_t* b = g_fast_base;
+  const uint32_t k = g_fast_mask;
+  b[a & k] = uint8_t(v >> 8);
+  b[(a + 1) & k] = uint8_t(v);
+}
+void wr32_wrapping(uint32_t a, uint32_t v) {
+  uint8_t* b = g_fast_base;
+  const uint32_t k = g_fast_mask;
+  b[a & k] = uint8_t(v >> 24);
+  b[(a + 1) & k] = uint8_t(v >> 16);
+  b[(a + 2) & k] = uint8_t(v >> 8);
+  b[(a + 3) & k] = uint8_t(v);
+}
+
 // Full or brief extension word of the indexed modes. `base` is An, or for PC-relative modes the
 // address of the extension word itself.
 uint32_t ea_index(uint32_t base) {

@@ -41,7 +41,13 @@ enum : unsigned {
 // ---- memory ----
 
 // With the direct view, an access that does not wrap past the end of memory is one host load or
-// store; one that wraps goes byte by byte, each byte address masked.
+// store, inlined into the handler; one that wraps goes byte by byte, each byte address masked, out
+// of line so that the handlers' hot path stays short.
+uint32_t rd16_wrapping(uint32_t a);
+uint32_t rd32_wrapping(uint32_t a);
+void wr16_wrapping(uint32_t a, uint32_t v);
+void wr32_wrapping(uint32_t a, uint32_t v);
+
 [[gnu::always_inline]] inline uint32_t rd8(uint32_t a) {
   if (g_fast_base) return g_fast_base[a & g_fast_mask];
   return m68k_read_memory_8(a) & 0xFF;
@@ -49,44 +55,36 @@ enum : unsigned {
 [[gnu::always_inline]] inline uint32_t rd16(uint32_t a) {
   if (g_fast_base) {
     uint32_t m = a & g_fast_mask;
-    if (m < g_fast_mask) {
-      uint16_t v;
-      std::memcpy(&v, g_fast_base + m, 2);
-      return __builtin_bswap16(v);
-    }
-    return (uint32_t(g_fast_base[m]) << 8) | g_fast_base[(a + 1) & g_fast_mask];
+    if (__builtin_expect(m >= g_fast_mask, 0)) return rd16_wrapping(a);
+    uint16_t v;
+    std::memcpy(&v, g_fast_base + m, 2);
+    return __builtin_bswap16(v);
   }
   return m68k_read_memory_16(a) & 0xFFFF;
 }
 [[gnu::always_inline]] inline uint32_t rd32(uint32_t a) {
   if (g_fast_base) {
     uint32_t m = a & g_fast_mask;
-    if (m < g_fast_mask - 2) {
-      uint32_t v;
-      std::memcpy(&v, g_fast_base + m, 4);
-      return __builtin_bswap32(v);
-    }
-    const uint8_t* b = g_fast_base;
-    const uint32_t k = g_fast_mask;
-    return (uint32_t(b[a & k]) << 24) | (uint32_t(b[(a + 1) & k]) << 16) | (uint32_t(b[(a + 2) & k]) << 8) |
-           b[(a + 3) & k];
+    if (__builtin_expect(m >= g_fast_mask - 2, 0)) return rd32_wrapping(a);
+    uint32_t v;
+    std::memcpy(&v, g_fast_base + m, 4);
+    return __builtin_bswap32(v);
   }
   return m68k_read_memory_32(a);
 }
 [[gnu::always_inline]] inline void wr8(uint32_t a, uint32_t v) {
-  if (g_fast_base) { g_fast_base[a & g_fast_mask] = uint8_t(v); return; }
+  if (g_fast_base) {
+    g_fast_base[a & g_fast_mask] = uint8_t(v);
+    return;
+  }
   m68k_write_memory_8(a, v & 0xFF);
 }
 [[gnu::always_inline]] inline void wr16(uint32_t a, uint32_t v) {
   if (g_fast_base) {
     uint32_t m = a & g_fast_mask;
-    if (m < g_fast_mask) {
-      uint16_t w = __builtin_bswap16(uint16_t(v));
-      std::memcpy(g_fast_base + m, &w, 2);
-      return;
-    }
-    g_fast_base[m] = uint8_t(v >> 8);
-    g_fast_base[(a + 1) & g_fast_mask] = uint8_t(v);
+    if (__builtin_expect(m >= g_fast_mask, 0)) return wr16_wrapping(a, v);
+    uint16_t w = __builtin_bswap16(uint16_t(v));
+    std::memcpy(g_fast_base + m, &w, 2);
     return;
   }
   m68k_write_memory_16(a, v & 0xFFFF);
@@ -94,17 +92,9 @@ enum : unsigned {
 [[gnu::always_inline]] inline void wr32(uint32_t a, uint32_t v) {
   if (g_fast_base) {
     uint32_t m = a & g_fast_mask;
-    if (m < g_fast_mask - 2) {
-      uint32_t w = __builtin_bswap32(v);
-      std::memcpy(g_fast_base + m, &w, 4);
-      return;
-    }
-    uint8_t* b = g_fast_base;
-    const uint32_t k = g_fast_mask;
-    b[a & k] = uint8_t(v >> 24);
-    b[(a + 1) & k] = uint8_t(v >> 16);
-    b[(a + 2) & k] = uint8_t(v >> 8);
-    b[(a + 3) & k] = uint8_t(v);
+    if (__builtin_expect(m >= g_fast_mask - 2, 0)) return wr32_wrapping(a, v);
+    uint32_t w = __builtin_bswap32(v);
+    std::memcpy(g_fast_base + m, &w, 4);
     return;
   }
   m68k_write_memory_32(a, v);

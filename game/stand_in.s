@@ -1,26 +1,34 @@
-| The built-in stand-in game: clears the screen, writes its name and a prompt straight into screen
-| memory with a small font of its own (pixels doubled), waits for a click or a key and quits.
-| Position independent: the segment is loaded wherever the heap puts it.
+| The built-in stand-in game: clears the screen, draws its name and a prompt through QuickDraw, waits
+| for a click or a key and quits. Position independent: the segment is loaded wherever the heap puts it.
         .include "traps.inc"
 
-        .equ    SCREEN, 0xF00000
-        .equ    ROW_BYTES, 64
         .equ    MBSTATE, 0x172          | $00 while the button is down, $80 when up
         .equ    KEYMAP, 0x174           | 16 bytes, one bit per key code
 
         .text
 start:
-        lea     SCREEN,a0
-        move.w  #(ROW_BYTES*342/4)-1,d0
-1:      clr.l   (a0)+
-        dbra    d0,1b
+| QuickDraw: globals below A5, a port on the whole screen, erased to white. Drawing through the
+| traps (not into screen memory directly) is what tells the host window that the screen changed.
+        pea     -4(a5)                  | InitGraf(@thePort): the globals end at 0(A5)
+        _InitGraf
+        move.l  #108,d0
+        _NewPtrClear
+        move.l  a0,-(sp)
+        aline   0xA86F                  | OpenPort: the screen, thePort = it
+        move.l  -4(a5),a0               | thePort
+        pea     16(a0)                  | its portRect: the whole screen
+        _EraseRect
 
+        move.w  #1,-(sp)
+        aline   0xA888                  | TextFace(bold)
         lea     title(pc),a1
-        lea     SCREEN+140*ROW_BYTES+24,a2
-        bsr     draw_string
+        move.w  #152,d1
+        bsr     draw_centred
+        clr.w   -(sp)
+        aline   0xA888                  | TextFace(plain)
         lea     prompt(pc),a1
-        lea     SCREEN+180*ROW_BYTES+4,a2
-        bsr     draw_string
+        move.w  #192,d1
+        bsr     draw_centred
 
 | Low memory reads "button down" until the first host tick has filled it in: wait for "up" first.
 wait_up:
@@ -63,198 +71,27 @@ pace:
         move.l  a4,sp
         rts
 
-| Draws the zero-terminated string at a1 with its top-left byte at a2, 16 x 16 pixels a character.
-| Characters missing from the font stay blank.
-draw_string:
-        moveq   #0,d0
-        move.b  (a1)+,d0
-        beq.s   9f
-        lea     font(pc),a0
-3:      tst.b   (a0)
-        beq.s   8f                      | end of the font: a blank
-        cmp.b   (a0)+,d0
-        beq.s   4f
-        addq.l  #8,a0
-        bra.s   3b
-4:      move.l  a2,a3
-        moveq   #7,d1
-5:      move.b  (a0)+,d2
-        moveq   #0,d3
-        moveq   #7,d4
-6:      lsl.w   #2,d3                   | every pixel of the row twice
-        btst    d4,d2
-        beq.s   7f
-        addq.w  #3,d3
-7:      dbra    d4,6b
-        move.w  d3,(a3)
-        move.w  d3,ROW_BYTES(a3)
-        lea     2*ROW_BYTES(a3),a3
-        dbra    d1,5b
-8:      addq.l  #2,a2
-        bra.s   draw_string
-9:      rts
+| Draws the Pascal string at a1 centred on the screen, with its baseline at row d1.
+draw_centred:
+        clr.w   -(sp)
+        move.l  a1,-(sp)
+        aline   0xA88C                  | StringWidth
+        move.w  (sp)+,d0
+        neg.w   d0
+        add.w   #512,d0
+        asr.w   #1,d0
+        move.w  d0,-(sp)
+        move.w  d1,-(sp)
+        _MoveTo
+        move.l  a1,-(sp)
+        _DrawString
+        rts
 
-title:  .asciz  "VELDRAMO"
-prompt: .asciz  "CLICK OR PRESS A KEY TO QUIT"
+title:  .byte   8
+        .ascii  "Veldramo"
+prompt: .byte   28
+        .ascii  "Click or press a key to quit"
 | Keys that count: every key but the modifiers (key codes $37-$3B) and keys without a code ($7F).
 key_mask:
         .byte   0xFF,0xFF,0xFF,0xFF,0xFF,0xFF,0x7F,0xF0
         .byte   0xFF,0xFF,0xFF,0xFF,0xFF,0xFF,0xFF,0x7F
-
-| The font: a character, then its 8 rows, most significant bit leftmost; a zero byte ends it.
-        .even
-font:
-        .byte   'A'
-        .byte   0b00111000    | .###.
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01111100    | #####
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b00000000    | .....
-        .byte   'C'
-        .byte   0b00111000    | .###.
-        .byte   0b01000100    | #...#
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b01000100    | #...#
-        .byte   0b00111000    | .###.
-        .byte   0b00000000    | .....
-        .byte   'D'
-        .byte   0b01111000    | ####.
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01111000    | ####.
-        .byte   0b00000000    | .....
-        .byte   'E'
-        .byte   0b01111100    | #####
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b01111000    | ####.
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b01111100    | #####
-        .byte   0b00000000    | .....
-        .byte   'I'
-        .byte   0b00111000    | .###.
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00111000    | .###.
-        .byte   0b00000000    | .....
-        .byte   'K'
-        .byte   0b01000100    | #...#
-        .byte   0b01001000    | #..#.
-        .byte   0b01010000    | #.#..
-        .byte   0b01100000    | ##...
-        .byte   0b01010000    | #.#..
-        .byte   0b01001000    | #..#.
-        .byte   0b01000100    | #...#
-        .byte   0b00000000    | .....
-        .byte   'L'
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b01111100    | #####
-        .byte   0b00000000    | .....
-        .byte   'M'
-        .byte   0b01000100    | #...#
-        .byte   0b01101100    | ##.##
-        .byte   0b01010100    | #.#.#
-        .byte   0b01010100    | #.#.#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b00000000    | .....
-        .byte   'O'
-        .byte   0b00111000    | .###.
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b00111000    | .###.
-        .byte   0b00000000    | .....
-        .byte   'P'
-        .byte   0b01111000    | ####.
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01111000    | ####.
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b00000000    | .....
-        .byte   'Q'
-        .byte   0b00111000    | .###.
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01010100    | #.#.#
-        .byte   0b01001000    | #..#.
-        .byte   0b00110100    | .##.#
-        .byte   0b00000000    | .....
-        .byte   'R'
-        .byte   0b01111000    | ####.
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01111000    | ####.
-        .byte   0b01010000    | #.#..
-        .byte   0b01001000    | #..#.
-        .byte   0b01000100    | #...#
-        .byte   0b00000000    | .....
-        .byte   'S'
-        .byte   0b00111100    | .####
-        .byte   0b01000000    | #....
-        .byte   0b01000000    | #....
-        .byte   0b00111000    | .###.
-        .byte   0b00000100    | ....#
-        .byte   0b00000100    | ....#
-        .byte   0b01111000    | ####.
-        .byte   0b00000000    | .....
-        .byte   'T'
-        .byte   0b01111100    | #####
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00000000    | .....
-        .byte   'U'
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b00111000    | .###.
-        .byte   0b00000000    | .....
-        .byte   'V'
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b00101000    | .#.#.
-        .byte   0b00010000    | ..#..
-        .byte   0b00000000    | .....
-        .byte   'Y'
-        .byte   0b01000100    | #...#
-        .byte   0b01000100    | #...#
-        .byte   0b00101000    | .#.#.
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00010000    | ..#..
-        .byte   0b00000000    | .....
-        .byte   0

@@ -153,10 +153,14 @@ long mismatches(const Shot& s, const uint8_t* screen, int f, int ox, int oy) {
 
 class WindowScreenshot : public ::testing::Test {
  protected:
-  Child xvfb, app;
+  Child xvfb, app, game;
   std::string dir;
 
   void TearDown() override {
+    if (game.pid > 0) {
+      kill(game.pid, SIGTERM);
+      finish(game.pid, 5000);
+    }
     if (app.pid > 0) {
       if (write(app.in, "quit\n", 5) < 0) {}
       close(app.in);
@@ -182,9 +186,10 @@ class WindowScreenshot : public ::testing::Test {
     return num.empty() ? "" : ":" + num;
   }
 
-  Shot screenshot(const std::string& display, const std::string& name) {
+  Shot screenshot(const std::string& display, const std::string& name,
+                  const std::string& window = "VDR present test") {
     std::string path = dir + "/" + name + ".xwd";
-    Child x = spawn({"xwd", "-silent", "-name", "VDR present test", "-out", path},
+    Child x = spawn({"xwd", "-silent", "-name", window, "-out", path},
                     {"DISPLAY=" + display}, false);
     EXPECT_EQ(finish(x.pid, 10000), 0) << "xwd failed (x11-apps installed?)";
     Shot s;
@@ -253,4 +258,46 @@ TEST_F(WindowScreenshot, PresentsTheScreenScaledAndCentredOnBlack) {
   close(box.in);
   close(box.out);
   EXPECT_EQ(finish(box.pid, 3000), 0);
+}
+
+// Dark pixels of the shot in rows [top, bottom) of the emulated screen shown at factor 2.
+long dark_pixels(const Shot& s, int top, int bottom) {
+  long n = 0;
+  for (int y = top * 2; y < bottom * 2 && y < s.h; y++)
+    for (int x = 0; x < s.w; x++) n += (s.at(x, y) & 0xFF) < 0x80;
+  return n;
+}
+
+// The program itself, with no game folder: the built-in game's name and prompt must reach the real
+// window, not only emulated screen memory (the window shows only what was marked as changed).
+TEST_F(WindowScreenshot, TheProgramShowsTheBuiltInGameInItsWindow) {
+  char tmpl[] = "/tmp/vdr-shot-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  dir = tmpl;
+  std::string display = start_xvfb();
+  if (display.empty()) GTEST_SKIP() << "Xvfb could not start; the window test needs an X server";
+
+  unsetenv("VDR_HIDDEN");
+  game = spawn({VELDRAMO_PATH},
+               {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "VDR_NOSOUND=1",
+                "VDR_SAVE=" + dir + "/save", "VDR_SCRIPT=30000:quit"},
+               false);
+  Shot s;
+  for (int attempt = 0; attempt < 40; attempt++) {
+    usleep(250000);
+    Child x = spawn({"xwd", "-silent", "-name", "Veldramo 0.1", "-out", dir + "/game.xwd"},
+                    {"DISPLAY=" + display}, false);
+    if (finish(x.pid, 10000) != 0) continue;  // the window is not there yet
+    std::string why;
+    // Until its first present the window may show anything (black, or an early frame).
+    if (read_xwd(dir + "/game.xwd", &s, &why) && s.w == 1024 && dark_pixels(s, 120, 210) > 400 &&
+        dark_pixels(s, 0, 110) == 0 && dark_pixels(s, 220, 342) == 0)
+      break;
+  }
+  ASSERT_EQ(s.w, 1024);
+  ASSERT_EQ(s.h, 684);
+  write_ppm(s, "builtin_game.ppm");
+  EXPECT_GT(dark_pixels(s, 120, 210), 400) << "the name and the prompt should show";
+  EXPECT_EQ(dark_pixels(s, 0, 110), 0) << "the screen above the text is erased to white";
+  EXPECT_EQ(dark_pixels(s, 220, 342), 0) << "the screen below the text is erased to white";
 }
