@@ -276,8 +276,7 @@ uint32_t rs_get(uint32_t type, int16_t id) {
       rs_set_err(rs_err::noErr);
       return h;
     }
-    if (e->handle) return e->handle;
-    e->handle = mm_newhandle(0, 0);
+    if (!e->handle) e->handle = mm_newhandle(0, 0);
     if (!e->handle) continue;
     rs_set_err(rs_err::noErr);
     return e->handle;

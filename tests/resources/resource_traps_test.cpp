@@ -287,7 +287,9 @@ TEST_F(ResourceTraps, ResLoadOffHandsOutEmptyHandles) {
   uint32_t h = get1("DATA", 5);
   ASSERT_NE(h, 0u);
   EXPECT_EQ(mm_handlesize(h), 0u);
+  rs_set_err(-192);  // left by an earlier failed lookup: a handle handed out clears it
   EXPECT_EQ(get("DATA", 5), h);
+  EXPECT_EQ(res_err(), 0);
   call_trap(rs_trap, 0xA99B, {W(0x0100)});
   EXPECT_EQ(rb(LM_RESLOAD), 1u);
   EXPECT_EQ(get1("DATA", 99), 0u);
