@@ -88,3 +88,17 @@ int black_pixels(const std::string& pbm, int x0, int y0, int x1, int y1) {
     for (int x = x0; x < x1; x++) n += (bits[y * 64 + x / 8] >> (7 - x % 8)) & 1;
   return n;
 }
+
+std::string golden_screen_mismatch(const std::string& dump, const std::string& golden_path) {
+  if (getenv("VDR_UPDATE_GOLDEN")) std::ofstream(golden_path, std::ios::binary) << dump;
+  std::ifstream f(golden_path, std::ios::binary);
+  std::string golden((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (golden.empty()) return "no golden image at " + golden_path;
+  if (dump.size() != golden.size())
+    return "the dump has " + std::to_string(dump.size()) + " bytes, the golden image " + std::to_string(golden.size());
+  // Report the first differing row rather than a wall of bytes.
+  size_t header = std::string("P4\n512 342\n").size();
+  for (size_t i = header; i < golden.size(); i++)
+    if (dump[i] != golden[i]) return "first difference in screen row " + std::to_string((i - header) / 64);
+  return "";
+}

@@ -23,3 +23,8 @@ int black_pixels(const std::string& pbm, int x0, int y0, int x1, int y1);
 
 // The folder of a 68k program built by vdr_68k_game.
 std::string game_dir(const std::string& name);
+
+// Compares a screen dump with the golden PBM at golden_path: "" when they are equal, otherwise what
+// differs (no golden file, another size, the first differing screen row). With VDR_UPDATE_GOLDEN set
+// the dump is first written as the new golden file (look at it before committing it).
+std::string golden_screen_mismatch(const std::string& dump, const std::string& golden_path);
