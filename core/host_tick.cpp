@@ -102,6 +102,8 @@ void hle_idle(int sleep_ms) {
 
 void hle_dirty() { g_dirty_flag = 1; }
 
+int hle_screen_pending() { return g_dirty_flag; }
+
 void hle_defer(uint32_t proc, uint32_t a0, uint32_t due) {
   if (g_ndef >= 32) return;  // a full table drops the request
   g_def[g_ndef++] = {proc, a0, due};

@@ -11,5 +11,6 @@ constexpr uint32_t SCREEN_BASE = 0xF00000;
 
 void hle_idle(int sleep_ms);                            // one host tick
 void hle_dirty();                                       // the screen changed
+int hle_screen_pending();  // 1 while a change of the screen waits to be presented
 void hle_defer(uint32_t proc, uint32_t a0, uint32_t due);  // queue a deferred 68k call
 uint32_t app_a5();                                      // the long at CurrentA5

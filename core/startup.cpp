@@ -139,14 +139,13 @@ void set_window_icon() {
   host_set_icon(icl8_data, icn_data);
 }
 
-int window_scale() {
-  const char* v = getenv("VDR_SCALE");
-  if (!v) return 2;
-  int s = atoi(v);
+}  // namespace
+
+int hle_window_scale(const char* value) {
+  if (!value) return 2;
+  int s = atoi(value);
   return s < 2 ? 1 : s;
 }
-
-}  // namespace
 
 void write_manual(const char* save_folder, const uint8_t* text, uint32_t len) {
   char path[800], tmp[820];
@@ -177,7 +176,7 @@ void hle_start(int argc, char** argv) {
   }
   if (!system[0]) find_system_file(system);
 
-  int scale = window_scale();
+  int scale = hle_window_scale(getenv("VDR_SCALE"));
   g_trace = getenv("VDR_TRACE") ? 1 : 0;
 
   char save[700];

@@ -11,6 +11,9 @@ void hle_run();
 // Writes changed resources and the optional screen dump, closes audio. Returns the exit status.
 int hle_shutdown();
 
+// The window scale from the value of VDR_SCALE (null when unset): 2 by default, 1 for anything below 2.
+int hle_window_scale(const char* value);
+
 // Writes the manual into the save folder unless something is already there. The text goes to a
 // temporary file first, so an interrupted write never leaves a truncated manual in place.
 void write_manual(const char* save_folder, const uint8_t* text, uint32_t len);

@@ -149,6 +149,23 @@ std::string read_file(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// The screen is presented by the first tick that finds it changed at least 15 ms after the last
+// present; a change inside the 15 ms waits for a later tick.
+TEST_F(HostTick, PresentsAreAtLeastFifteenMillisecondsApart) {
+  hle_dirty();
+  tick_at(100);
+  EXPECT_EQ(hle_screen_pending(), 0) << "presented at 100 ms";
+  hle_dirty();
+  tick_at(110);
+  EXPECT_EQ(hle_screen_pending(), 1) << "10 ms after the last present: still waiting";
+  tick_at(114);
+  EXPECT_EQ(hle_screen_pending(), 1);
+  tick_at(115);
+  EXPECT_EQ(hle_screen_pending(), 0) << "15 ms after the last present";
+  tick_at(200);
+  EXPECT_EQ(hle_screen_pending(), 0) << "nothing changed, nothing to present";
+}
+
 TEST_F(HostTick, TheScreenDumpIsARawPbmOfScreenMemory) {
   auto dir = std::filesystem::path(testing::TempDir()) / "vdr_dump";
   std::filesystem::create_directories(dir);
@@ -168,6 +185,14 @@ TEST_F(HostTick, TheScreenDumpIsARawPbmOfScreenMemory) {
   EXPECT_EQ(static_cast<uint8_t>(pbm[header.size()]), 0x80);
   EXPECT_EQ(static_cast<uint8_t>(pbm.back()), 0x01);
   hle_dump_screen((dir / "missing" / "x.pbm").c_str());  // an unwritable path is skipped
+}
+
+TEST(WindowScale, FromTheEnvironmentValue) {
+  const struct {
+    const char* value;
+    int scale;
+  } cases[] = {{nullptr, 2}, {"3", 3}, {"2", 2}, {"1", 1}, {"0", 1}, {"-4", 1}, {"big", 1}, {"4x", 4}};
+  for (const auto& c : cases) EXPECT_EQ(hle_window_scale(c.value), c.scale) << (c.value ? c.value : "unset");
 }
 
 TEST(Manual, WrittenOnceAndNeverLeftHalfWritten) {
