@@ -4,51 +4,25 @@
 
 #include <string>
 
-#include "core/cpu_access.h"
-#include "core/host_tick.h"
-#include "core/memory.h"
-#include "core/memory_manager.h"
-#include "core/trap_dispatch.h"
-#include "core/trap_internal.h"
 #include "core/utility_traps.h"
-#include "cpu/m68k.h"
+#include "tests/core/crafted_trap.h"
 
 namespace {
 
-uint32_t g_regs[32];
-uint32_t fake_get(int id) { return g_regs[id == M68K_REG_SP ? M68K_REG_A7 : id]; }
-void fake_set(int id, uint32_t v) { g_regs[id == M68K_REG_SP ? M68K_REG_A7 : id] = v; }
 void no_tick(int) {}
 
-constexpr uint32_t SP = 0xDFFF00;
-constexpr uint32_t PC = 0x4000;
-constexpr uint32_t N = 0x8, Z = 0x4;
-
-struct Dispatch : ::testing::Test {
+class Dispatch : public CraftedTrap {
+ protected:
   void SetUp() override {
-    cpu_set_access(fake_get, fake_set);
-    trap_init();
-    mm_init();
+    CraftedTrap::SetUp();
     g_misc_idle = no_tick;
-    g_quit = 0;
   }
   void TearDown() override {
-    cpu_set_access(nullptr, nullptr);
+    CraftedTrap::TearDown();
     g_misc_idle = hle_idle;
-    g_quit = 0;
   }
-  // The game executes word at PC; the CPU has pushed the format-0 frame with SR $2713 (X, V, C set).
-  void trap(uint32_t word) {
-    ww(PC, word);
-    g_regs[M68K_REG_A7] = SP;
-    ww(SP, 0x2713);
-    wl(SP + 2, PC);
-    ww(SP + 6, 0x0028);
-    on_aline();
-  }
-  uint32_t sp() { return g_regs[M68K_REG_A7]; }
-  uint32_t frame_sr() { return rw(sp()); }
-  uint32_t frame_pc() { return rl(sp() + 2); }
+  // The CPU has pushed the frame with SR $2713 (X, V, C set), so the tests see which bits a trap keeps.
+  void trap(uint32_t word) { CraftedTrap::trap(word, 0x2713); }
 };
 
 TEST_F(Dispatch, OsTrapsSetConditionCodesFromD0) {
