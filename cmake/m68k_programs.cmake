@@ -85,3 +85,22 @@ function(vdr_68k_game NAME)
   add_custom_target(game_${NAME} ALL DEPENDS ${out}/VDR.rsrc)
   set(VDR_GAME_DIR_${NAME} ${out} PARENT_SCOPE)
 endfunction()
+
+# vdr_program_tests(NAME SOURCES file.cpp ... [GAMES name ...])
+#   A GoogleTest program whose tests run build/veldramo as a separate process (tests/core/run_program.h)
+#   on the named vdr_68k_game folders; it is built after the program and those games.
+function(vdr_program_tests NAME)
+  cmake_parse_arguments(P "" "" "SOURCES;GAMES" ${ARGN})
+  add_executable(${NAME} ${P_SOURCES} ${CMAKE_SOURCE_DIR}/tests/core/run_program.cpp)
+  target_compile_definitions(${NAME} PRIVATE
+    VDR_EXE="$<TARGET_FILE:veldramo>"
+    VDR_GAMES_DIR="${CMAKE_BINARY_DIR}/games"
+    VDR_TEST_WORK="${CMAKE_CURRENT_BINARY_DIR}/runs")
+  target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${NAME} PRIVATE GTest::gtest_main)
+  add_dependencies(${NAME} veldramo)
+  foreach(game ${P_GAMES})
+    add_dependencies(${NAME} game_${game})
+  endforeach()
+  gtest_discover_tests(${NAME})
+endfunction()
