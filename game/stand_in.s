@@ -9,14 +9,8 @@
 start:
 | QuickDraw: globals below A5, a port on the whole screen, erased to white. Drawing through the
 | traps (not into screen memory directly) is what tells the host window that the screen changed.
-        pea     -4(a5)                  | InitGraf(@thePort): the globals end at 0(A5)
-        _InitGraf
-        move.l  #108,d0
-        _NewPtrClear
-        move.l  a0,-(sp)
-        aline   0xA86F                  | OpenPort: the screen, thePort = it
-        move.l  -4(a5),a0               | thePort
-        pea     16(a0)                  | its portRect: the whole screen
+        screen_port                     | thePort: the whole screen, in a3
+        pea     16(a3)                  | its portRect
         _EraseRect
 
         move.w  #1,-(sp)

@@ -5,13 +5,7 @@
 
         .text
 start:
-        pea     -4(a5)                  | InitGraf(@thePort): the globals end at 0(A5)
-        _InitGraf
-        move.l  #108,d0
-        _NewPtrClear
-        move.l  a0,a3
-        move.l  a3,-(sp)
-        aline   0xA86F                  | OpenPort: the screen, thePort = it
+        screen_port                     | thePort: the whole screen, in a3
 
 | The system font, 12 point: plain, then bold, then underlined with the width measured by StringWidth
 | drawn as a line two pixels below the baseline.
