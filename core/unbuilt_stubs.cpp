@@ -6,7 +6,9 @@
 #include "core/memory.h"
 #include "core/trap_dispatch.h"
 #include "os/sound_driver.h"
+#include "host/host_input.h"
 #include "toolbox/event_queue.h"
+#include "toolbox/window_services.h"
 
 // Event Manager: an empty queue that drops what is posted.
 void evt_post(int32_t, int32_t, int32_t, int32_t, int32_t) {}
@@ -17,12 +19,27 @@ int evt_get(uint32_t, uint32_t event_record, int) {
   return 0;
 }
 int evt_flush(uint32_t, uint32_t) { return 0; }
+void evt_mouse(int* h, int* v) {
+  int down;
+  host_mouse(h, v, &down);
+}
+int evt_mouse_down() {
+  int h, v, down;
+  host_mouse(&h, &v, &down);
+  return down;
+}
+
+// Window Manager: the origin from the port's bounds; no update regions yet.
+void wm_global_origin(uint32_t port, int* h, int* v) {
+  *h = -static_cast<int16_t>(rw(port + 10));
+  *v = -static_cast<int16_t>(rw(port + 8));
+}
+void wm_invalidate(uint32_t, PackedRect) {}
 
 // The trap chain: each manager passes every word on until it is built.
 void wm_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void menu_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void evt_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 
