@@ -10,7 +10,7 @@
 #include "quickdraw/shapes.h"
 #include "toolbox/controls.h"
 #include "toolbox/event_queue.h"
-#include "toolbox/window_services.h"
+#include "toolbox/window_manager.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "quickdraw/qd_globals.h"
 #include "quickdraw/shapes.h"
 #include "toolbox/controls.h"
-#include "toolbox/window_services.h"
+#include "toolbox/window_manager.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "quickdraw/pixel_writer.h"
 #include "quickdraw/qd_globals.h"
 #include "toolbox/controls.h"
+#include "toolbox/event_queue.h"
 
 inline uint32_t g_fake_ms = 0;
 inline uint32_t fake_ms() { return g_fake_ms; }
@@ -47,6 +48,7 @@ class ControlTest : public ::testing::Test {
     m68k_set_reg(M68K_REG_SP, 0xE00000);
     trap_init();
     host_input_reset();
+    evt_reset();
     g_fake_ms = 10000;
     host_set_clock(fake_ms);
     host_set_sleep(fake_sleep);
