@@ -1,8 +1,24 @@
 # The built-in game: our own stand-in, assembled from game/ and packed like any 68k program, then built
 # into the executable as vdr_app together with the manual text vdr_manual.
 include(${CMAKE_CURRENT_LIST_DIR}/m68k_programs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/m68k_c_programs.cmake)
 
 vdr_68k_game(builtin ASM ${CMAKE_SOURCE_DIR}/game/stand_in.s)
+
+# Reversi, the game of our own written in C (game/*.c), with its resources (game/resources.txt.in) and
+# the sounds that tools/make_game_sounds computes at build time.
+set(GAME_SOUNDS ${CMAKE_BINARY_DIR}/m68k/reversi_sounds)
+set(reversi_sounds ${GAME_SOUNDS}/placed.snd ${GAME_SOUNDS}/refused.snd ${GAME_SOUNDS}/won.snd
+    ${GAME_SOUNDS}/lost.snd)
+add_custom_command(OUTPUT ${reversi_sounds}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GAME_SOUNDS}
+  COMMAND make_game_sounds ${GAME_SOUNDS}
+  DEPENDS make_game_sounds
+  COMMENT "Making the game's sounds" VERBATIM)
+configure_file(${CMAKE_SOURCE_DIR}/game/resources.txt.in ${CMAKE_BINARY_DIR}/m68k/reversi_resources.txt @ONLY)
+file(GLOB reversi_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.c)
+vdr_68k_c_game(reversi SOURCES ${reversi_sources} RSRC ${CMAKE_BINARY_DIR}/m68k/reversi_resources.txt
+               INCLUDES ${CMAKE_SOURCE_DIR}/game)
 
 set(VDR_EMBEDDED ${CMAKE_BINARY_DIR}/generated/embedded)
 function(vdr_embed input symbol)
