@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev
   libgtest-dev googletest
   zlib1g-dev
-  binutils-m68k-linux-gnu
+  binutils-m68k-linux-gnu gcc-m68k-linux-gnu
   xvfb xauth x11-apps
   clang
 )

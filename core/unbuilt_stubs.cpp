@@ -9,7 +9,6 @@
 #include "core/host_tick.h"
 #include "quickdraw/pixel_writer.h"
 #include "quickdraw/shapes.h"
-#include "toolbox/control_list.h"
 #include "toolbox/menu_bar.h"
 
 // Menu Manager: the bar as it looks with no menus, a white band over a black line with rounded
@@ -27,14 +26,11 @@ void menu_draw_bar() {
   hle_dirty();
 }
 
-// Control Manager: windows have no controls.
-void ctl_kill_all(uint32_t) {}
 
 // The trap chain: each manager passes every word on until it is built.
 void wm_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void menu_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-void ctl_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 
 // Sound (the .Sound driver behind the File Manager)

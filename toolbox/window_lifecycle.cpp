@@ -8,7 +8,7 @@
 #include "quickdraw/pixel_writer.h"
 #include "quickdraw/qd_globals.h"
 #include "quickdraw/regions.h"
-#include "toolbox/control_list.h"
+#include "toolbox/controls.h"
 #include "toolbox/event_queue.h"
 #include "toolbox/window_internal.h"
 
@@ -31,7 +31,7 @@ void set_record_fields(uint32_t w, PackedRect bounds, const uint8_t* title, int 
   wl(w + WIN_DEF_PROC, 0);
   wl(w + WIN_DATA, 0);
   ww(w + WIN_TITLE_WIDTH, 0);
-  wl(w + WIN_CONTROLS, 0);
+  wl(w + WIN_CONTROL_LIST, 0);
   wl(w + WIN_PIC, 0);
   wl(w + WIN_STRUC_RGN, rgn_new());
   wl(w + WIN_CONT_RGN, rgn_new());

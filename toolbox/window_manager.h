@@ -24,7 +24,7 @@ enum : uint32_t {
   WIN_DATA = 130,
   WIN_TITLE = 134,        // handle of the title as a Pascal string
   WIN_TITLE_WIDTH = 138,
-  WIN_CONTROLS = 140,     // first control, kept by the Control Manager
+  WIN_CONTROL_LIST = 140, // newest control, kept by the Control Manager
   WIN_NEXT = 144,         // next window behind this one, 0 at the end
   WIN_PIC = 148,
   WIN_REFCON = 152,
