@@ -110,4 +110,8 @@ void history_click(Point where) {
   } else {
     TrackControl(control, where, history_action_entry);
   }
+  Str255 line;
+  pstr_set(line, "history from move ");
+  pstr_add_number(line, GetCtlValue(g_scroll) + 1);
+  DebugStr(line);
 }
