@@ -17,8 +17,6 @@ int evt_get(uint32_t, uint32_t event_record, int) {
   return 0;
 }
 int evt_flush(uint32_t, uint32_t) { return 0; }
-void evt_mouse(int* h, int* v) { *h = *v = 0; }
-int evt_mouse_down() { return 0; }
 
 // The trap chain: each manager passes every word on until it is built.
 void wm_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }

@@ -12,7 +12,3 @@ void evt_post(int32_t what, int32_t message, int32_t h, int32_t v, int32_t modif
 int evt_get(uint32_t mask, uint32_t event_record, int remove);
 // Takes every main-queue event matching mask out; returns the number left. stop_mask is not used.
 int evt_flush(uint32_t mask, uint32_t stop_mask);
-// The current global mouse position from the host; also refreshes the last known position.
-void evt_mouse(int* h, int* v);
-// For tracking loops: 0 once the button is released (a queued mouseUp counts), else 1.
-int evt_mouse_down();

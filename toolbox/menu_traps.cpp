@@ -54,9 +54,7 @@ void menu_trap(uint32_t trap, TrapCall* tc) {
   switch (trap) {
     // Menu bar and menus
     case 0xA930:  // InitMenus
-      g_nmenus = 0;
-      g_hilite_id = 0;
-      menu_draw_bar();
+      menu_init();
       break;
     case 0xA931:  // NewMenu
       wl(a + 6, menu_new(word_arg(a + 4), ptr_arg(a)));

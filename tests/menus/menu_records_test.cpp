@@ -267,7 +267,21 @@ TEST_F(MenuRecords, DamagedRecordsGiveTheirWholeItems) {
 
 class MenuResources : public MenuTest {
  protected:
-  void open_game(std::vector<ForkItem> items) {
+  struct Res {
+    const char* type;
+    int16_t id;
+    std::string data;
+  };
+  void open_game(const std::vector<Res>& res) {
+    std::vector<ForkItem> items;
+    for (const Res& r : res) {
+      ForkItem it{};
+      it.type = fourcc(r.type);
+      it.id = r.id;
+      it.data = reinterpret_cast<const uint8_t*>(r.data.data());
+      it.length = uint32_t(r.data.size());
+      items.push_back(it);
+    }
     std::vector<uint8_t> f;
     fork_build(items.data(), items.size(), 0, &f);
     ASSERT_EQ(rs_open_app_mem(f.data(), uint32_t(f.size()), "/nonexistent/VDR Settings.rsrc"), 1);
@@ -289,10 +303,10 @@ class MenuResources : public MenuTest {
 
 TEST_F(MenuResources, GetMenuAndGetNewMBar) {
   std::string quit = std::string("\x04Quit", 5) + std::string("\0Q\0\0", 4);
-  open_game({item("MENU", 128, "", menu_bytes(128, "File", quit)), item("MENU", 129, "", menu_bytes(129, "Edit", "")),
-             item("MBAR", 1, "", std::string("\0\x03\0\x80\0\x82\0\x81", 8)),   // 128, an absent 130, 129
-             item("MBAR", 2, "", std::string("\0\x05\0\x80\0\x81\0", 7)),        // 5 claimed, 2 whole IDs
-             item("MBAR", 3, "", std::string("\xFF\xFF", 2)), item("MBAR", 4, "", std::string("\x00", 1))});
+  open_game({{"MENU", 128, menu_bytes(128, "File", quit)}, {"MENU", 129, menu_bytes(129, "Edit", "")},
+             {"MBAR", 1, std::string("\0\x03\0\x80\0\x82\0\x81", 8)},  // 128, an absent 130, 129
+             {"MBAR", 2, std::string("\0\x05\0\x80\0\x81\0", 7)},       // 5 claimed, 2 whole IDs
+             {"MBAR", 3, std::string("\xFF\xFF", 2)}, {"MBAR", 4, std::string("\x00", 1)}});
   uint32_t file = uint32_t(call_trap(menu_trap, 0xA9BF, {W(128)}, 4));  // GetMenu
   ASSERT_NE(file, 0u);
   EXPECT_EQ(rw(mdata(file) + MENU_WIDTH), uint32_t(text_width("Quit") + 60));
