@@ -12,6 +12,7 @@ static SDL_Renderer* g_ren = nullptr;
 static SDL_Texture* g_tex = nullptr;  // null: nothing is ever presented
 static int g_w = 0, g_h = 0;
 static uint32_t (*g_clock)() = nullptr;  // replaced by tests; null reads SDL's counter
+static void (*g_sleep)(uint32_t) = nullptr;  // replaced by tests; null sleeps for real
 
 SDL_Window* host_sdl_window() { return g_win; }
 
@@ -76,4 +77,11 @@ uint32_t host_ms() { return g_clock ? g_clock() : SDL_GetTicks(); }
 
 void host_set_clock(uint32_t (*ms)()) { g_clock = ms; }
 
-void host_sleep_ms(uint32_t ms) { SDL_Delay(ms); }
+void host_sleep_ms(uint32_t ms) {
+  if (g_sleep)
+    g_sleep(ms);
+  else
+    SDL_Delay(ms);
+}
+
+void host_set_sleep(void (*sleep)(uint32_t ms)) { g_sleep = sleep; }

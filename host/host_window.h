@@ -13,6 +13,8 @@ void host_sleep_ms(uint32_t ms);
 
 // Replaces the clock host_ms reads (for tests of Ticks arithmetic); null restores the real clock.
 void host_set_clock(uint32_t (*ms)());
+// Replaces what host_sleep_ms does (tests let a sleep advance their clock); null restores the real sleep.
+void host_set_sleep(void (*sleep)(uint32_t ms));
 
 // Pure conversions, also used by the tests.
 // One-bit rows (most significant bit leftmost, 1 black) to opaque ARGB pixels, pitch in bytes.

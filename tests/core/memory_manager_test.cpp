@@ -223,10 +223,10 @@ TEST_F(MemoryManager, BlockMoveCopiesAsThroughATemporaryBuffer) {
   os(0xA02E, 8, 0x5000, 0x5002);
   char buf[10] = {};
   ram_read(buf, 0x5000, 10);
-  EXPECT_STREQ(buf, "ababcdefgh");
+  EXPECT_EQ(std::string(buf, 10), "ababcdefgh");
   os(0xA02E, 6, 0x5004, 0x5000);
   ram_read(buf, 0x5000, 10);
-  EXPECT_STREQ(buf, "cdefghefgh");
+  EXPECT_EQ(std::string(buf, 10), "cdefghefgh");
   os(0xA02E, 0, 0x5000, 0x6000);  // count 0 moves nothing
   EXPECT_EQ(rb(0x6000), 0u);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,23 @@ std::string slurp(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
+
+// In the sanitized test build the program reports memory errors, leaks and undefined behaviour on
+// standard error and exits with code 86. Whatever the test checks, such a run is a failure.
+void fail_on_sanitizer_report(const std::string& label, const ProgramRun& run) {
+  for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+    size_t at = run.log.find(mark);
+    if (at != std::string::npos) {
+      ADD_FAILURE() << "sanitizer report in the run " << label << ":\n" << run.log.substr(at, 4000);
+      return;
+    }
+  }
+  if (run.status == 86) ADD_FAILURE() << "the run " << label << " ended with the sanitizers' exit code 86";
+}
+
+// With VDR_UPDATE_GOLDEN set the golden file has just been rewritten from the dump: comparing it
+// with itself would prove nothing, so the test is reported as skipped.
+void skip_after_golden_update(const std::string& path) { GTEST_SKIP() << "wrote " << path << "; look at it"; }
 
 }  // namespace
 
@@ -76,6 +94,7 @@ ProgramRun run_program(const std::string& label, const std::vector<std::string>&
   run.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   run.log = slurp(err_path);
   if (!dump_path.empty()) run.dump = slurp(dump_path);
+  fail_on_sanitizer_report(label, run);
   return run;
 }
 
@@ -90,7 +109,11 @@ int black_pixels(const std::string& pbm, int x0, int y0, int x1, int y1) {
 }
 
 std::string golden_screen_mismatch(const std::string& dump, const std::string& golden_path) {
-  if (getenv("VDR_UPDATE_GOLDEN")) std::ofstream(golden_path, std::ios::binary) << dump;
+  if (getenv("VDR_UPDATE_GOLDEN")) {
+    std::ofstream(golden_path, std::ios::binary) << dump;
+    skip_after_golden_update(golden_path);
+    return "";
+  }
   std::ifstream f(golden_path, std::ios::binary);
   std::string golden((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (golden.empty()) return "no golden image at " + golden_path;
