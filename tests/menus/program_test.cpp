@@ -47,9 +47,9 @@ TEST(MenuProgram, MenuSelectAndMenuKeyThroughTheScript) {
   for (const char* word : {"unimplemented A93", "unimplemented A94", "unimplemented A95", "unimplemented A9BF",
                            "unimplemented A9C0"})
     EXPECT_EQ(run.log.find(word), std::string::npos) << run.log;
-  EXPECT_EQ(golden_screen_mismatch(pulled, std::string(MENU_GOLDEN_DIR) + "/style_menu.pbm"), "");
+  EXPECT_EQ(golden_screen_mismatch(read_file(pulled), std::string(MENU_GOLDEN_DIR) + "/style_menu.pbm"), "");
   ASSERT_FALSE(read_file(before).empty());
-  EXPECT_TRUE(read_file(before) == read_file(after)) << "the screen differs after the menus closed";
+  EXPECT_TRUE(read_file(before) == run.dump) << "the screen differs after the menus closed";
 }
 
 }  // namespace
