@@ -63,30 +63,11 @@ void draw_title(uint32_t port, int i, bool hilited) {
 
 }  // namespace
 
-// Until the Window Manager has made its port, the menus draw through a port of their own over the
-// screen, made by InitMenus once QuickDraw is set up.
-uint32_t g_own_port = 0;
-
-uint32_t menu_port() {
-  uint32_t port = rl(LM_WMGR_PORT) & ADDR_MASK;
-  return port ? port : g_own_port;
-}
+uint32_t menu_port() { return rl(LM_WMGR_PORT) & ADDR_MASK; }
 
 void menu_init() {
   g_nmenus = 0;
   g_hilite_id = 0;
-  g_own_port = 0;
-  if (!(rl(LM_WMGR_PORT) & ADDR_MASK) && g_qdg) {
-    uint32_t old = qd_port();
-    g_own_port = mm_newptr(PORT_SIZE, 1);
-    if (g_own_port) {
-      qd_init_port(g_own_port);
-      wl(g_own_port + PORT_BITS, SCREEN_BASE);
-      ww(g_own_port + PORT_BITS + 4, static_cast<uint32_t>(g_scr_rb));
-      rect_put(g_own_port + PORT_BITS_BOUNDS, rect_make(0, 0, g_scr_h, g_scr_w));
-    }
-    qd_setport(old);
-  }
   menu_draw_bar();
 }
 

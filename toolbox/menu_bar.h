@@ -12,8 +12,8 @@ constexpr int MENU_BAR_BOTTOM = 19;  // the bar's black bottom line; the bar abo
 extern int16_t g_tl[MENU_BAR_MAX], g_tr[MENU_BAR_MAX];  // title slots at the last bar drawing
 extern int32_t g_hilite_id;                              // menuID of the inverted title, 0 = none
 
-// The port the menus draw through: the Window Manager port (or, before there is one, the menus' own
-// port over the screen); 0 while there is none.
+// The port the menus draw through: the Window Manager port, 0 before InitWindows. Without it nothing
+// is drawn, MenuSelect returns 0 at once, and sizes are measured in the system font all the same.
 uint32_t menu_port();
 // InitMenus: an empty bar, no inverted title, the bar drawn.
 void menu_init();
