@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "toolbox/menu_records.h"
+#include "toolbox/window_manager.h"
 
-constexpr uint32_t LM_WMGR_PORT = 0x9DE;
 constexpr int MENU_BAR_BOTTOM = 19;  // the bar's black bottom line; the bar above it is white
 
 extern int16_t g_tl[MENU_BAR_MAX], g_tr[MENU_BAR_MAX];  // title slots at the last bar drawing
