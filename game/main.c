@@ -8,7 +8,7 @@ static bool g_done;
 /* Plies searched at each level, and the ticks the computer may think before it plays the best move of
    the deepest ply it finished. */
 static const short LEVEL_PLIES[4] = {0, 1, 3, 5};
-enum { THINKING_TICKS = 180, PAUSE_TICKS = 15 };
+enum { THINKING_TICKS = 180, PAUSE_TICKS = 10 };
 
 static void handle_event(EventRecord* e);
 

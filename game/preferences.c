@@ -14,12 +14,9 @@ Prefs g_prefs;
 static void report_prefs(const char* when) {
   Str255 line;
   pstr_set(line, when);
-  pstr_add(line, ": level ");
-  pstr_add_number(line, g_prefs.level);
-  pstr_add(line, ", sound ");
-  pstr_add_number(line, g_prefs.sound);
-  pstr_add(line, ", legal ");
-  pstr_add_number(line, g_prefs.show_legal);
+  pstr_add_field(line, ": level ", g_prefs.level);
+  pstr_add_field(line, ", sound ", g_prefs.sound);
+  pstr_add_field(line, ", legal ", g_prefs.show_legal);
   pstr_add(line, ", name ");
   pstr_add_pstr(line, g_prefs.name);
   DebugStr(line);
@@ -126,15 +123,11 @@ void best_record(int human_discs, int computer_discs) {
   }
   write_record(BEST_TYPE, &best, sizeof best);
   Str255 line;
-  pstr_set(line, "best: games ");
-  pstr_add_number(line, best.games);
-  pstr_add(line, ", wins ");
-  pstr_add_number(line, best.wins);
-  pstr_add(line, ", losses ");
-  pstr_add_number(line, best.losses);
-  pstr_add(line, ", draws ");
-  pstr_add_number(line, best.draws);
-  pstr_add(line, ", best margin ");
-  pstr_add_number(line, best.best_margin);
+  pstr_set(line, "best:");
+  pstr_add_field(line, " games ", best.games);
+  pstr_add_field(line, ", wins ", best.wins);
+  pstr_add_field(line, ", losses ", best.losses);
+  pstr_add_field(line, ", draws ", best.draws);
+  pstr_add_field(line, ", best margin ", best.best_margin);
   DebugStr(line);
 }

@@ -46,6 +46,7 @@ void pstr_set(unsigned char* p, const char* text);
 void pstr_add(unsigned char* p, const char* text);
 void pstr_add_pstr(unsigned char* p, const unsigned char* q);
 void pstr_add_number(unsigned char* p, long n);
+void pstr_add_field(unsigned char* p, const char* label, long n);
 void pstr_add_square(unsigned char* p, int square);
 void report(const char* text);
 void report_state(const unsigned char* event);

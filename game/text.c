@@ -22,6 +22,11 @@ void pstr_add_number(unsigned char* p, long n) {
   pstr_add_pstr(p, digits);
 }
 
+void pstr_add_field(unsigned char* p, const char* label, long n) {
+  pstr_add(p, label);
+  pstr_add_number(p, n);
+}
+
 /* Squares are named as players name them: the column a-h, then the row 1-8 from the top. */
 void pstr_add_square(unsigned char* p, int square) {
   char name[3] = {(char)('a' + square % 8), (char)('1' + square / 8), 0};
@@ -40,12 +45,9 @@ void report_state(const unsigned char* event) {
   Str255 line;
   line[0] = 0;
   pstr_add_pstr(line, event);
-  pstr_add(line, ": moves ");
-  pstr_add_number(line, g_game.count);
-  pstr_add(line, ", black ");
-  pstr_add_number(line, rv_count(&g_game.board, RV_BLACK));
-  pstr_add(line, ", white ");
-  pstr_add_number(line, rv_count(&g_game.board, RV_WHITE));
+  pstr_add_field(line, ": moves ", g_game.count);
+  pstr_add_field(line, ", black ", rv_count(&g_game.board, RV_BLACK));
+  pstr_add_field(line, ", white ", rv_count(&g_game.board, RV_WHITE));
   pstr_add(line, ", to move ");
   pstr_add(line, SIDE[g_game.board.to_move]);
   DebugStr(line);

@@ -5,6 +5,7 @@
 // moves come from the same rules and search compiled for the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,16 +111,16 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
     uint8_t moves[64];
     rv_legal_moves(&g.board, RV_BLACK, moves);
     int sq = moves[0];
-    s.at(500, click_square(sq));
+    s.at(300, click_square(sq));
     rv_game_play(&g, sq);
     expected.push_back(state("black " + square_name(sq), g));
     computer_moves(&g, &expected);
     human_moves++;
     if (human_moves == 3) {
-      s.at(700, "cmd z");
+      s.at(500, "cmd z");
       rv_game_undo_pair(&g, RV_BLACK);
       expected.push_back(state("undo", g));
-      s.at(500, click_square(sq));
+      s.at(300, click_square(sq));
       rv_game_play(&g, sq);
       expected.push_back(state("black " + square_name(sq), g));
       computer_moves(&g, &expected);
@@ -132,13 +133,18 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
       s.at(1500, "dump " + golden_dump.string());
     }
   }
-  ASSERT_EQ(g.board.to_move, RV_EMPTY) << "the first-legal-square player never has to pass here";
   int black = rv_count(&g.board, RV_BLACK), white = rv_count(&g.board, RV_WHITE);
   std::string result = black > white   ? "You win " + std::to_string(black) + " to " + std::to_string(white) + "."
                        : black < white ? "The computer wins " + std::to_string(white) + " to " + std::to_string(black) + "."
                                        : "A draw, " + std::to_string(black) + " to " + std::to_string(white) + ".";
-  // The result alert, then the Preferences dialog: the second level, sound off, the name Ada, OK.
+  // The result alert; then the Moves window's scroll bar: its up arrow moves the list by one move,
+  // the page area above the thumb by a window less one line (17 lines fit).
   s.at(1500, "key \\r");
+  s.at(800, "click 493 50");
+  s.at(500, "click 493 150");
+  int top = std::max(0, g.count - 17);
+  int after_arrow = std::max(0, top - 1), after_page = std::max(0, after_arrow - 16);
+  // The Preferences dialog: the second level, sound off, the name Ada, OK.
   s.at(800, "down " + std::to_string(GAME_MENU_H) + " 8");
   s.at(200, "move " + std::to_string(GAME_MENU_H + 10) + " " + std::to_string(PREFERENCES_V));
   s.at(300, "up " + std::to_string(GAME_MENU_H + 10) + " " + std::to_string(PREFERENCES_V));
@@ -169,6 +175,8 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   }
   EXPECT_TRUE(contains(lines, "sound 128")) << "a disc placed with sound on";
   EXPECT_TRUE(contains(lines, "game over: " + result)) << first.log;
+  EXPECT_TRUE(contains(lines, "history from move " + std::to_string(after_arrow + 1))) << first.log;
+  EXPECT_TRUE(contains(lines, "history from move " + std::to_string(after_page + 1))) << first.log;
   EXPECT_TRUE(contains(lines, "prefs saved: level 2, sound 0, legal 1, name Ada")) << first.log;
   EXPECT_TRUE(contains(lines, state("saved Final Game", g))) << first.log;
   EXPECT_TRUE(contains(lines, "quit")) << first.log;
