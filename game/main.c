@@ -22,7 +22,7 @@ int game_confirm_discard(const char* question) {
   Str255 text;
   pstr_set(text, question);
   ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-  return CautionAlert(ALRT_DISCARD) == 1;
+  return CautionAlert(ALRT_DISCARD, NULL) == 1;
 }
 
 static void new_game(void) {
@@ -52,7 +52,7 @@ static void end_of_game(void) {
   sound_play(human >= computer ? SND_WON : SND_LOST);
   best_record(human, computer);
   ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-  NoteAlert(ALRT_RESULT);
+  NoteAlert(ALRT_RESULT, NULL);
 }
 
 /* Between the plies of its search the computer lets the windows repaint what was uncovered. */
@@ -103,7 +103,7 @@ static void do_menu(long choice) {
   short menu = (short)(choice >> 16), item = (short)choice;
   switch (menu) {
     case MENU_APPLE:
-      Alert(ALRT_ABOUT);
+      Alert(ALRT_ABOUT, NULL);
       break;
     case MENU_FILE:
       if (item == FILE_NEW && game_confirm_discard("Discard the game in progress and start a new one?"))
@@ -146,7 +146,7 @@ static void mouse_down(EventRecord* e) {
         Str255 text;
         pstr_set(text, "Close the board and quit Veldramo?");
         ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-        if (CautionAlert(ALRT_DISCARD) == 1) g_done = true;
+        if (CautionAlert(ALRT_DISCARD, NULL) == 1) g_done = true;
       }
       break;
     case inContent:

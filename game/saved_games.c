@@ -15,7 +15,7 @@ static void problem(const char* text) {
   Str255 message;
   pstr_set(message, text);
   ParamText(message, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-  StopAlert(ALRT_PROBLEM);
+  StopAlert(ALRT_PROBLEM, NULL);
   report(text);
 }
 

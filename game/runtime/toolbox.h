@@ -409,6 +409,9 @@ static inline void ModalDialog(void* filter, short* item) { __asm__ volatile(VDR
 static inline void GetDItem(DialogPtr d, short n, short* type, Handle* item, Rect* box) {
   __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_PL(2) VDR_PL(3) VDR_PL(4) VDR_TRAP(0xA98D) VDR_RESTORE_SP : : "r"(d), "r"(n), "r"(type), "r"(item), "r"(box) : "memory", "a4");
 }
+static inline void SetDItem(DialogPtr d, short n, short type, Handle item, const Rect* box) {
+  __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_PW(2) VDR_PL(3) VDR_PL(4) VDR_TRAP(0xA98E) VDR_RESTORE_SP : : "r"(d), "r"(n), "r"(type), "r"(item), "r"(box) : "memory", "a4");
+}
 static inline void SetIText(Handle item, ConstStr255Param s) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_TRAP(0xA98F) VDR_RESTORE_SP : : "r"(item), "r"(s) : "memory", "a4"); }
 static inline void GetIText(Handle item, StringPtr s) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_TRAP(0xA990) VDR_RESTORE_SP : : "r"(item), "r"(s) : "memory", "a4"); }
 static inline void SelIText(DialogPtr d, short n, short start, short end) {
@@ -419,20 +422,20 @@ static inline void ParamText(ConstStr255Param p0, ConstStr255Param p1, ConstStr2
   __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_PL(2) VDR_PL(3) VDR_TRAP(0xA98B) VDR_RESTORE_SP : : "r"(p0), "r"(p1), "r"(p2), "r"(p3) : "memory", "a4");
 }
 /* Alert (0xA985), StopAlert (0xA986), NoteAlert (0xA987), CautionAlert (0xA988). */
-static inline short vdr_alert(short id, int kind) {
+static inline short vdr_alert(short id, void* filter, int kind) {
   short r;
   switch (kind) {
-    case 1: __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PW(1) VDR_PL(2) VDR_TRAP(0xA986) VDR_GW(0) : "=d"(r) : "r"(id), "r"(0L) : "memory", "a4"); break;
-    case 2: __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PW(1) VDR_PL(2) VDR_TRAP(0xA987) VDR_GW(0) : "=d"(r) : "r"(id), "r"(0L) : "memory", "a4"); break;
-    case 3: __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PW(1) VDR_PL(2) VDR_TRAP(0xA988) VDR_GW(0) : "=d"(r) : "r"(id), "r"(0L) : "memory", "a4"); break;
-    default: __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PW(1) VDR_PL(2) VDR_TRAP(0xA985) VDR_GW(0) : "=d"(r) : "r"(id), "r"(0L) : "memory", "a4"); break;
+    case 1: __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PW(1) VDR_PL(2) VDR_TRAP(0xA986) VDR_GW(0) : "=d"(r) : "r"(id), "r"(filter) : "memory", "a4"); break;
+    case 2: __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PW(1) VDR_PL(2) VDR_TRAP(0xA987) VDR_GW(0) : "=d"(r) : "r"(id), "r"(filter) : "memory", "a4"); break;
+    case 3: __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PW(1) VDR_PL(2) VDR_TRAP(0xA988) VDR_GW(0) : "=d"(r) : "r"(id), "r"(filter) : "memory", "a4"); break;
+    default: __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PW(1) VDR_PL(2) VDR_TRAP(0xA985) VDR_GW(0) : "=d"(r) : "r"(id), "r"(filter) : "memory", "a4"); break;
   }
   return r;
 }
-static inline short Alert(short id) { return vdr_alert(id, 0); }
-static inline short StopAlert(short id) { return vdr_alert(id, 1); }
-static inline short NoteAlert(short id) { return vdr_alert(id, 2); }
-static inline short CautionAlert(short id) { return vdr_alert(id, 3); }
+static inline short Alert(short id, void* filter) { return vdr_alert(id, filter, 0); }
+static inline short StopAlert(short id, void* filter) { return vdr_alert(id, filter, 1); }
+static inline short NoteAlert(short id, void* filter) { return vdr_alert(id, filter, 2); }
+static inline short CautionAlert(short id, void* filter) { return vdr_alert(id, filter, 3); }
 
 /* ---- Sound ---- */
 static inline OSErr SndPlay(void* chan, Handle snd, Boolean async) {
