@@ -137,10 +137,12 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   std::string result = black > white   ? "You win " + std::to_string(black) + " to " + std::to_string(white) + "."
                        : black < white ? "The computer wins " + std::to_string(white) + " to " + std::to_string(black) + "."
                                        : "A draw, " + std::to_string(black) + " to " + std::to_string(white) + ".";
-  // The result alert; then the Moves window's scroll bar: its up arrow moves the list by one move,
-  // the page area above the thumb by a window less one line (17 lines fit).
+  // The result alert; then the Moves window, brought to the front by a first click, and its scroll
+  // bar: the up arrow moves the list by one move, the page area above the thumb by a window less one
+  // line (17 lines fit).
   s.at(1500, "key \\r");
-  s.at(800, "click 493 50");
+  s.at(800, "click 400 200");
+  s.at(500, "click 493 50");
   s.at(500, "click 493 150");
   int top = std::max(0, g.count - 17);
   int after_arrow = std::max(0, top - 1), after_page = std::max(0, after_arrow - 16);
