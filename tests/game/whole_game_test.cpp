@@ -191,12 +191,13 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   EXPECT_EQ(read_file(save / ".finf" / "Final Game").substr(0, 8), "RVSGVdro");
   EXPECT_NE(read_file(work / "chooser" / "arguments.txt").find("--save"), std::string::npos);
 
-  // A restart finds the preferences and opens the saved game through the chooser.
+  // A restart, of the game built into the program this time, finds the preferences and opens the
+  // saved game through the chooser.
   Script again;
   again.at(0, "cmd o");
   again.at(1500, "quit");
   path = stand_in_chooser(work / "chooser2", (save / "Final Game").string());
-  ProgramRun second = run_program("whole_game_2", {game_dir("reversi")},
+  ProgramRun second = run_program("whole_game_2", {},
                                   {{"VDR_SAVE", save.string()}, {"VDR_SCRIPT", again.text}, {"PATH", path},
                                    {"VDR_MAXSLICES", "20000"}});
   EXPECT_EQ(second.status, 0) << second.log;
