@@ -34,6 +34,7 @@ constexpr uint32_t TYPE_ICL8 = 0x69636C38;
 constexpr uint32_t CURRENT_A5 = 0x904;
 constexpr uint32_t CUR_AP_NAME = 0x910;
 constexpr uint32_t APP_PARM_HANDLE = 0xAEC;
+constexpr int MAX_SAVE_PATH = 599;  // the File Manager's save-folder buffer, its NUL excluded
 
 struct LowMemInit {
   uint32_t addr;
@@ -131,6 +132,23 @@ void build_a5_world() {
   logf_("[seg] %u jump table entries, %u bytes of globals, entry %06X\n", entries, below, pc & ADDR_MASK);
 }
 
+// The save folder: VDR_SAVE, or the user data folder followed by "/save". A path that does not fit is
+// refused rather than cut, which would put the saves in another folder.
+void save_folder(char* out, size_t size) {
+  char user[700];
+  int n;
+  const char* v = hle_env("VDR_SAVE");
+  if (v) {
+    n = snprintf(out, size, "%s", v);
+  } else {
+    int u = plat_user_dir(user, sizeof user);
+    n = u >= int(sizeof user) ? u + 5 : snprintf(out, size, "%s/save", user);
+  }
+  if (n < 0 || n > MAX_SAVE_PATH)
+    fatal("The save folder path is too long (%d characters; at most %d fit). Set VDR_SAVE to a shorter path.",
+          n, MAX_SAVE_PATH);
+}
+
 void set_window_icon() {
   uint32_t icn = rs_get(TYPE_ICN, 128);
   uint32_t icl8 = rs_get(TYPE_ICL8, 128);
@@ -143,8 +161,15 @@ void set_window_icon() {
 
 int hle_window_scale(const char* value) {
   if (!value) return 2;
-  int s = atoi(value);
-  return s < 2 ? 1 : s;
+  // Read as a long and clamped before it becomes an int: a huge value must not overflow, and the
+  // host layer cuts it further to what the display holds.
+  long s = strtol(value, nullptr, 10);
+  return s < 2 ? 1 : s > MAX_WINDOW_SCALE ? MAX_WINDOW_SCALE : int(s);
+}
+
+const char* hle_env(const char* name) {
+  const char* v = getenv(name);
+  return v && *v ? v : nullptr;
 }
 
 void write_manual(const char* save_folder, const uint8_t* text, uint32_t len) {
@@ -166,13 +191,19 @@ void hle_start(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     if (argv[i][0] != '-') arg = argv[i];
   }
-  const char* env_game = getenv("VDR_GAME");
+  const char* env_game = hle_env("VDR_GAME");
+  // A folder named for the game that holds none is said so in the log, with what is wrong with the
+  // files that looked like the game, before the next choice is taken.
   if (arg && scan_game(arg, game, system)) {
     snprintf(folder, sizeof folder, "%s", arg);
-  } else if (env_game && scan_game(env_game, game, system)) {
-    snprintf(folder, sizeof folder, "%s", env_game);
   } else {
-    game[0] = 0;
+    if (arg) logf_("[game] no game in %s: %s\n", arg, game_search_report(arg).c_str());
+    if (env_game && scan_game(env_game, game, system)) {
+      snprintf(folder, sizeof folder, "%s", env_game);
+    } else {
+      if (env_game) logf_("[game] no game in %s: %s\n", env_game, game_search_report(env_game).c_str());
+      game[0] = 0;
+    }
   }
   if (!system[0]) find_system_file(system);
 
@@ -180,9 +211,7 @@ void hle_start(int argc, char** argv) {
   g_trace = getenv("VDR_TRACE") ? 1 : 0;
 
   char save[700];
-  plat_user_dir(save, sizeof save);
-  snprintf(save + strlen(save), sizeof save - strlen(save), "/save");
-  if (const char* v = getenv("VDR_SAVE")) snprintf(save, sizeof save, "%s", v);
+  save_folder(save, sizeof save);
   fs_init(save, folder);
   write_manual(save, vdr_manual, vdr_manual_len);
   char settings[800];
