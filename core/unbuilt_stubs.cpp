@@ -5,7 +5,6 @@
 #include "core/builtin_traps.h"
 #include "core/memory.h"
 #include "core/trap_dispatch.h"
-#include "os/sound_driver.h"
 #include "toolbox/window_manager.h"
 
 // Window Manager: no window ever needs an update.
@@ -22,8 +21,3 @@ void wm_invalidate(uint32_t, PackedRect) {}
 void wm_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void menu_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-
-// Sound (the .Sound driver behind the File Manager)
-void snd_driver_write(uint32_t) {}
-void snd_stop() {}
