@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -239,6 +240,16 @@ int fork_read_file(const char* path, std::vector<uint8_t>* buf) {
   fclose(f);
   if (rc != 0) buf->clear();
   return rc;
+}
+
+int fork_temp_base(const char* name, std::string* base) {
+  // "." + base + "." + the six letters or digits mkstemp puts in place of XXXXXX.
+  size_t n = strlen(name);
+  if (n < 9 || name[0] != '.' || name[n - 7] != '.') return 0;
+  for (size_t i = n - 6; i < n; i++)
+    if (!isalnum(static_cast<unsigned char>(name[i]))) return 0;
+  *base = std::string(name + 1, n - 8);
+  return 1;
 }
 
 int fork_save(const char* path, const uint8_t* bytes, size_t len) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // One resource as the reader sees it (data points into the parsed buffer) or as the writer takes it.
@@ -43,6 +44,10 @@ int fork_build(const ForkItem* items, size_t count, uint32_t attributes, std::ve
 // folder is written, flushed and closed (each step checked), then renamed over path. Returns 0, or -1
 // with the old file at path untouched and the temporary file removed.
 int fork_save(const char* path, const uint8_t* bytes, size_t len);
+
+// Whether a file name has the form of fork_save's temporary files (".NAME.XXXXXX", X a letter or
+// digit), and then the NAME of the file it was to replace. A kill during a save leaves one behind.
+int fork_temp_base(const char* name, std::string* base);
 
 // Reads a whole host file into buf (not unwrapped). Returns 0, or -1 when it cannot be opened or read or
 // is not a regular file (a folder, a named pipe, a device: never opened in a way that could block).

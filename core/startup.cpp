@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/builtin_data.h"
 #include "core/game_search.h"
@@ -12,6 +16,7 @@
 #include "core/memory.h"
 #include "core/memory_manager.h"
 #include "core/resource_files.h"
+#include "core/resource_fork.h"
 #include "core/screen_dump.h"
 #include "core/ticks.h"
 #include "core/trap_dispatch.h"
@@ -149,6 +154,31 @@ void save_folder(char* out, size_t size) {
           n, MAX_SAVE_PATH);
 }
 
+// A save interrupted by a kill or a power cut leaves its temporary file (the finished file it was to
+// replace is intact). At start the ones the program can tell as its own are removed, so the save folder
+// does not collect them: the settings file's, the manual's, and those of the game's resource files in
+// the ".rsrc" folder whose Macintosh file exists.
+void remove_leftover_saves(const char* save) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  std::string base;
+  for (const fs::directory_entry& e : fs::directory_iterator(save, ec)) {
+    std::string name = e.path().filename().string();
+    if (name == "Veldramo Manual.txt.tmp" || (fork_temp_base(name.c_str(), &base) && base == "VDR Settings.rsrc"))
+      leftovers.push_back(e.path());
+  }
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(save) / ".rsrc", ec)) {
+    std::string name = e.path().filename().string();
+    if (fork_temp_base(name.c_str(), &base) && plat_is_file((fs::path(save) / base).c_str()))
+      leftovers.push_back(e.path());
+  }
+  for (const fs::path& p : leftovers) {
+    if (!fs::is_regular_file(fs::symlink_status(p, ec))) continue;
+    if (fs::remove(p, ec)) logf_("[rsrc] removed %s, left by an interrupted save\n", p.c_str());
+  }
+}
+
 void set_window_icon() {
   uint32_t icn = rs_get(TYPE_ICN, 128);
   uint32_t icl8 = rs_get(TYPE_ICL8, 128);
@@ -213,6 +243,7 @@ void hle_start(int argc, char** argv) {
   char save[700];
   save_folder(save, sizeof save);
   fs_init(save, folder);
+  remove_leftover_saves(save);
   write_manual(save, vdr_manual, vdr_manual_len);
   char settings[800];
   snprintf(settings, sizeof settings, "%s/VDR Settings.rsrc", save);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "host/host_input.h"
 #include "host/host_sdl.h"
 
 static SDL_Window* g_win = nullptr;
@@ -33,6 +34,7 @@ void host_init(int w, int h, int scale, const char* title) {
   g_w = w;
   g_h = h;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) fatal("Could not start SDL: %s", SDL_GetError());
+  host_catch_hangup();
   // Nearest-neighbour scaling keeps every emulated pixel a sharp block.
   SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "nearest");
   scale = host_fit_scale(w, h, scale);

@@ -174,11 +174,19 @@ int16_t create_file(uint32_t pb) {
   if (plat_exists(data.c_str())) return fs_err::dupFNErr;
   FILE* f = fopen(data.c_str(), "wb");
   if (!f) return fs_err::dskFulErr;
-  fclose(f);
-  if (FILE* fi = fopen(fs_side_path(FS_FINF_DIR, name).c_str(), "wb")) {
+  bool ok = fclose(f) == 0;
+  // A Finder-information file that cannot be made at all is left out, as before; one that was made
+  // but could not be written (a full disk) takes the new file with it: nothing half-made stays.
+  std::string finf = fs_side_path(FS_FINF_DIR, name);
+  if (FILE* fi = ok ? fopen(finf.c_str(), "wb") : nullptr) {
     const uint8_t zero[FINFO_SIZE] = {};
-    fwrite(zero, 1, FINFO_SIZE, fi);
-    fclose(fi);
+    ok = fwrite(zero, 1, FINFO_SIZE, fi) == FINFO_SIZE;
+    ok = fclose(fi) == 0 && ok;
+    if (!ok) remove(finf.c_str());
+  }
+  if (!ok) {
+    remove(data.c_str());
+    return fs_err::dskFulErr;
   }
   return fs_err::noErr;
 }
