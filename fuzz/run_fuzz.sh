@@ -3,7 +3,7 @@
 #
 #   fuzz/run_fuzz.sh TARGET [SECONDS [libFuzzer options ...]]
 #
-# TARGET is NAME of fuzz/NAME_fuzz.cpp (fork_reader, macbinary, appledouble, font, pict, snd, item_list, trap; see
+# TARGET is NAME of fuzz/NAME_fuzz.cpp (fork_reader, macbinary, appledouble, font, pict, snd, item_list, menu, trap; see
 # fuzz/targets.cmake). The whole program is built with clang into build-fuzz/ (VDR_FUZZ=ON: fuzzer
 # coverage, AddressSanitizer, UndefinedBehaviorSanitizer halting at the first report); the target runs
 # for SECONDS (default 600) over a scratch corpus in build-fuzz/corpus-TARGET seeded from
