@@ -51,41 +51,41 @@ void privilege_violation() { exception_at_instruction(VEC_PRIVILEGE); }
 
 // Logical and arithmetic operations of the shape "<ea>,Dn" and "Dn,<ea>".
 struct OrEaDn {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t res = read_ea<SZ, M>(reg_lo(op)) | (s.r[reg_hi(op)] & MASK<SZ>);
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t res = read_ea<B, SZ, M>(reg_lo(op)) | (s.r[reg_hi(op)] & MASK<SZ>);
     set_dreg<SZ>(reg_hi(op), res);
     set_logic_flags<SZ>(res);
   }
 };
 struct AndEaDn {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t res = read_ea<SZ, M>(reg_lo(op)) & s.r[reg_hi(op)] & MASK<SZ>;
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t res = read_ea<B, SZ, M>(reg_lo(op)) & s.r[reg_hi(op)] & MASK<SZ>;
     set_dreg<SZ>(reg_hi(op), res);
     set_logic_flags<SZ>(res);
   }
 };
 struct AddEaDn {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t src = read_ea<SZ, M>(reg_lo(op));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
     set_dreg<SZ>(reg_hi(op), add_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src, 0, false));
   }
 };
 struct SubEaDn {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t src = read_ea<SZ, M>(reg_lo(op));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
     set_dreg<SZ>(reg_hi(op), sub_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src, 0, false));
   }
 };
 struct CmpEaDn {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t src = read_ea<SZ, M>(reg_lo(op));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
     cmp_flags<SZ>(s.r[reg_hi(op)], src);
   }
 };
 struct OrDnEa {
-  template <int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t src = s.r[reg_hi(op)];
-    modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) {
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
       uint32_t res = (d | src) & MASK<SZ>;
       set_logic_flags<SZ>(res);
       return res;
@@ -93,9 +93,9 @@ struct OrDnEa {
   }
 };
 struct AndDnEa {
-  template <int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t src = s.r[reg_hi(op)];
-    modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) {
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
       uint32_t res = d & src & MASK<SZ>;
       set_logic_flags<SZ>(res);
       return res;
@@ -103,9 +103,9 @@ struct AndDnEa {
   }
 };
 struct EorDnEa {
-  template <int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t src = s.r[reg_hi(op)];
-    modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) {
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
       uint32_t res = (d ^ src) & MASK<SZ>;
       set_logic_flags<SZ>(res);
       return res;
@@ -113,41 +113,41 @@ struct EorDnEa {
   }
 };
 struct AddDnEa {
-  template <int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
-    modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, src, 0, false); });
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, src, 0, false); });
   }
 };
 struct SubDnEa {
-  template <int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
-    modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, src, 0, false); });
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, src, 0, false); });
   }
 };
 
 // Address-register arithmetic: the source is sign-extended and the whole register changes; no flags.
 struct AddaEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    s.r[8 + reg_hi(op)] += sext<SZ>(read_ea<SZ, M>(reg_lo(op)));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    s.r[8 + reg_hi(op)] += sext<SZ>(read_ea<B, SZ, M>(reg_lo(op)));
   }
 };
 struct SubaEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    s.r[8 + reg_hi(op)] -= sext<SZ>(read_ea<SZ, M>(reg_lo(op)));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    s.r[8 + reg_hi(op)] -= sext<SZ>(read_ea<B, SZ, M>(reg_lo(op)));
   }
 };
 struct CmpaEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t src = sext<SZ>(read_ea<SZ, M>(reg_lo(op)));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = sext<SZ>(read_ea<B, SZ, M>(reg_lo(op)));
     cmp_flags<4>(s.r[8 + reg_hi(op)], src);
   }
 };
 
 // Immediate operations: the immediate comes before the operand's extension words.
 struct OriEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<SZ>();
-    modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
       uint32_t res = d | imm;
       set_logic_flags<SZ>(res);
       return res;
@@ -155,9 +155,9 @@ struct OriEa {
   }
 };
 struct AndiEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<SZ>();
-    modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
       uint32_t res = d & imm;
       set_logic_flags<SZ>(res);
       return res;
@@ -165,9 +165,9 @@ struct AndiEa {
   }
 };
 struct EoriEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<SZ>();
-    modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
       uint32_t res = d ^ imm;
       set_logic_flags<SZ>(res);
       return res;
@@ -175,62 +175,62 @@ struct EoriEa {
   }
 };
 struct AddiEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<SZ>();
-    modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, imm, 0, false); });
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, imm, 0, false); });
   }
 };
 struct SubiEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<SZ>();
-    modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, imm, 0, false); });
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, imm, 0, false); });
   }
 };
 struct CmpiEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<SZ>();
-    cmp_flags<SZ>(read_ea<SZ, M>(reg_lo(op)), imm);
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    cmp_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op)), imm);
   }
 };
 
 // ADDQ/SUBQ: data 1-8; on an address register the whole register changes and no flags are set.
 inline uint32_t quick_data(uint32_t op) { return ((op >> 9) & 7) ? (op >> 9) & 7 : 8; }
 struct AddqEa {
-  template <int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t q = quick_data(op);
     if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] += q;
-    else modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, q, 0, false); });
+    else modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, q, 0, false); });
   }
 };
 struct SubqEa {
-  template <int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t q = quick_data(op);
     if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] -= q;
-    else modify_ea<SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, q, 0, false); });
+    else modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, q, 0, false); });
   }
 };
 
 // Single-operand operations.
 struct NegxEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    modify_ea<SZ, M>(reg_lo(op), [](uint32_t d) { return sub_flags<SZ>(0, d, s.x, true); });
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) { return sub_flags<SZ>(0, d, s.x, true); });
   }
 };
 struct ClrEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    write_ea<SZ, M>(reg_lo(op), 0);
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    write_ea<B, SZ, M>(reg_lo(op), 0);
     s.n = s.v = s.c = 0;
     s.z = 1;
   }
 };
 struct NegEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    modify_ea<SZ, M>(reg_lo(op), [](uint32_t d) { return sub_flags<SZ>(0, d, 0, false); });
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) { return sub_flags<SZ>(0, d, 0, false); });
   }
 };
 struct NotEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    modify_ea<SZ, M>(reg_lo(op), [](uint32_t d) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) {
       uint32_t res = ~d & MASK<SZ>;
       set_logic_flags<SZ>(res);
       return res;
@@ -238,19 +238,19 @@ struct NotEa {
   }
 };
 struct TstEa {
-  template <int SZ, int M> static void run(uint32_t op) { set_logic_flags<SZ>(read_ea<SZ, M>(reg_lo(op))); }
+  template <class B, int SZ, int M> static void run(uint32_t op) { set_logic_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op))); }
 };
 struct TasEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    modify_ea<1, M>(reg_lo(op), [](uint32_t d) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, 1, M>(reg_lo(op), [](uint32_t d) {
       set_logic_flags<1>(d);
       return d | 0x80;
     });
   }
 };
 struct SccEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    write_ea<1, M>(reg_lo(op), test_cc(op >> 8) ? 0xFF : 0);
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    write_ea<B, 1, M>(reg_lo(op), test_cc(op >> 8) ? 0xFF : 0);
   }
 };
 
@@ -280,25 +280,25 @@ uint32_t bcd_sub(uint32_t d, uint32_t src) {
   return res;
 }
 struct NbcdEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    modify_ea<1, M>(reg_lo(op), [](uint32_t d) { return bcd_sub(0, d); });
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, 1, M>(reg_lo(op), [](uint32_t d) { return bcd_sub(0, d); });
   }
 };
 
 // MOVE and MOVEA. The source is read (with its extension words) before the destination address.
-template <int SZ, int MS, int MD> void move(uint32_t op) {
-  uint32_t v = read_ea<SZ, MS>(reg_lo(op));
+template <class B, int SZ, int MS, int MD> void move(uint32_t op) {
+  uint32_t v = read_ea<B, SZ, MS>(reg_lo(op));
   if constexpr (MD == EA_AN) {
     s.r[8 + reg_hi(op)] = sext<SZ>(v);
   } else {
-    write_ea<SZ, MD>(reg_hi(op), v);
+    write_ea<B, SZ, MD>(reg_hi(op), v);
     set_logic_flags<SZ>(v);
   }
 }
 
 // Bit operations. On a data register the bit number is taken modulo 32 on the long; in memory
 // modulo 8 on a byte. The static forms read the bit number before the operand's extension words.
-template <int KIND, int M> void bit_op(unsigned bit, uint32_t op) {
+template <class B, int KIND, int M> void bit_op(unsigned bit, uint32_t op) {
   if constexpr (M == EA_DN) {
     uint32_t m = 1u << (bit & 31);
     uint32_t& d = s.r[reg_lo(op)];
@@ -307,10 +307,10 @@ template <int KIND, int M> void bit_op(unsigned bit, uint32_t op) {
     else if constexpr (KIND == 2) d &= ~m;
     else if constexpr (KIND == 3) d |= m;
   } else if constexpr (KIND == 0) {
-    s.z = (read_ea<1, M>(reg_lo(op)) & (1u << (bit & 7))) == 0;
+    s.z = (read_ea<B, 1, M>(reg_lo(op)) & (1u << (bit & 7))) == 0;
   } else {
     uint32_t m = 1u << (bit & 7);
-    modify_ea<1, M>(reg_lo(op), [&](uint32_t d) {
+    modify_ea<B, 1, M>(reg_lo(op), [&](uint32_t d) {
       s.z = (d & m) == 0;
       if constexpr (KIND == 1) return d ^ m;
       else if constexpr (KIND == 2) return d & ~m;
@@ -319,12 +319,12 @@ template <int KIND, int M> void bit_op(unsigned bit, uint32_t op) {
   }
 }
 template <int KIND> struct BitDyn {
-  template <int SZ, int M> static void run(uint32_t op) { bit_op<KIND, M>(s.r[reg_hi(op)], op); }
+  template <class B, int SZ, int M> static void run(uint32_t op) { bit_op<B, KIND, M>(s.r[reg_hi(op)], op); }
 };
 template <int KIND> struct BitImm {
-  template <int SZ, int M> static void run(uint32_t op) {
-    unsigned bit = fetch16() & 0xFF;
-    bit_op<KIND, M>(bit, op);
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    unsigned bit = fetch16<B>() & 0xFF;
+    bit_op<B, KIND, M>(bit, op);
   }
 };
 
@@ -386,22 +386,22 @@ template <int SZ> void shift_reg(uint32_t op) {
   m68ki_remaining_cycles -= int(cnt >> 1);
 }
 struct ShiftMem {
-  template <int SZ, int M> static void run(uint32_t op) {
-    modify_ea<2, M>(reg_lo(op), [&](uint32_t d) { return shift<2>((op >> 9) & 3, op & 0x100, d, 1); });
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, 2, M>(reg_lo(op), [&](uint32_t d) { return shift<2>((op >> 9) & 3, op & 0x100, d, 1); });
   }
 };
 
 // Multiply and divide (word forms).
 struct MuluW {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t res = read_ea<2, M>(reg_lo(op)) * (s.r[reg_hi(op)] & 0xFFFF);
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t res = read_ea<B, 2, M>(reg_lo(op)) * (s.r[reg_hi(op)] & 0xFFFF);
     s.r[reg_hi(op)] = res;
     set_logic_flags<4>(res);
   }
 };
 struct MulsW {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t res = uint32_t(int32_t(int16_t(read_ea<2, M>(reg_lo(op)))) * int32_t(int16_t(s.r[reg_hi(op)])));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t res = uint32_t(int32_t(int16_t(read_ea<B, 2, M>(reg_lo(op)))) * int32_t(int16_t(s.r[reg_hi(op)])));
     s.r[reg_hi(op)] = res;
     set_logic_flags<4>(res);
   }
@@ -411,8 +411,8 @@ void zero_divide() {
   take_exception(VEC_ZERO_DIVIDE, s.pc, 2, s.ppc);
 }
 struct DivuW {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t src = read_ea<2, M>(reg_lo(op));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = read_ea<B, 2, M>(reg_lo(op));
     if (src == 0) return zero_divide();
     uint32_t d = s.r[reg_hi(op)];
     uint32_t q = d / src, r = d % src;
@@ -428,8 +428,8 @@ struct DivuW {
   }
 };
 struct DivsW {
-  template <int SZ, int M> static void run(uint32_t op) {
-    int64_t src = int16_t(read_ea<2, M>(reg_lo(op)));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    int64_t src = int16_t(read_ea<B, 2, M>(reg_lo(op)));
     if (src == 0) return zero_divide();
     int64_t d = int32_t(s.r[reg_hi(op)]);
     int64_t q = d / src, r = d % src;
@@ -447,9 +447,9 @@ struct DivsW {
 
 // MULx.L and DIVx.L (68020): extension word first, then the operand.
 struct MulL {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t ext = fetch16();
-    uint32_t src = read_ea<4, M>(reg_lo(op));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t ext = fetch16<B>();
+    uint32_t src = read_ea<B, 4, M>(reg_lo(op));
     unsigned dl = (ext >> 12) & 7, dh = ext & 7;
     bool is_signed = ext & 0x800, quad = ext & 0x400;
     uint64_t res;
@@ -477,9 +477,9 @@ struct MulL {
   }
 };
 struct DivL {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t ext = fetch16();
-    uint32_t src = read_ea<4, M>(reg_lo(op));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t ext = fetch16<B>();
+    uint32_t src = read_ea<B, 4, M>(reg_lo(op));
     unsigned dq = (ext >> 12) & 7, dr = ext & 7;
     bool is_signed = ext & 0x800, quad = ext & 0x400;
     if (src == 0) return zero_divide();
@@ -525,18 +525,18 @@ template <int SZ> void chk_test(uint32_t dn_val, uint32_t bound) {
   }
 }
 struct ChkEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t bound = read_ea<SZ, M>(reg_lo(op));
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t bound = read_ea<B, SZ, M>(reg_lo(op));
     chk_test<SZ>(s.r[reg_hi(op)], bound);
   }
 };
 
 // CHK2 / CMP2 (68020): bounds pair at the operand; an address register compares on 32 bits.
 struct Chk2Ea {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t ext = fetch16();
-    uint32_t ad = ea_addr<SZ, M>(reg_lo(op));
-    uint32_t lo = rd<SZ>(ad), hi = rd<SZ>(ad + SZ);
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t ext = fetch16<B>();
+    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op));
+    uint32_t lo = rd<B, SZ>(ad), hi = rd<B, SZ>(ad + SZ);
     uint32_t val = s.r[ext >> 12];
     if (ext & 0x8000) {
       lo = sext<SZ>(lo);
@@ -562,27 +562,27 @@ struct Chk2Ea {
 
 // CAS (68020): compare Dc with the operand; equal stores Du, else loads the operand into Dc.
 struct CasEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t ext = fetch16();
-    uint32_t ad = ea_addr<SZ, M>(reg_lo(op));
-    uint32_t mem = rd<SZ>(ad);
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t ext = fetch16<B>();
+    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op));
+    uint32_t mem = rd<B, SZ>(ad);
     unsigned dc = ext & 7, du = (ext >> 6) & 7;
     cmp_flags<SZ>(mem, s.r[dc]);
-    if (s.z) wr<SZ>(ad, s.r[du]);
+    if (s.z) wr<B, SZ>(ad, s.r[du]);
     else set_dreg<SZ>(dc, mem);
   }
 };
-template <int SZ> void cas2(uint32_t) {
-  uint32_t e1 = fetch16(), e2 = fetch16();
+template <class B, int SZ> void cas2(uint32_t) {
+  uint32_t e1 = fetch16<B>(), e2 = fetch16<B>();
   uint32_t a1 = s.r[e1 >> 12], a2 = s.r[e2 >> 12];
   unsigned dc1 = e1 & 7, du1 = (e1 >> 6) & 7, dc2 = e2 & 7, du2 = (e2 >> 6) & 7;
-  uint32_t m1 = rd<SZ>(a1), m2 = rd<SZ>(a2);
+  uint32_t m1 = rd<B, SZ>(a1), m2 = rd<B, SZ>(a2);
   cmp_flags<SZ>(m1, s.r[dc1]);
   if (s.z) {
     cmp_flags<SZ>(m2, s.r[dc2]);
     if (s.z) {
-      wr<SZ>(a1, s.r[du1]);
-      wr<SZ>(a2, s.r[du2]);
+      wr<B, SZ>(a1, s.r[du1]);
+      wr<B, SZ>(a2, s.r[du2]);
       return;
     }
   }
@@ -592,8 +592,8 @@ template <int SZ> void cas2(uint32_t) {
 
 // Bit-field instructions (68020). Kind from opcode bits 10-8: TST EXTU CHG EXTS CLR FFO SET INS.
 struct BitField {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t ext = fetch16();
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t ext = fetch16<B>();
     unsigned kind = (op >> 8) & 7;
     int32_t offset = (ext & 0x800) ? int32_t(s.r[(ext >> 6) & 7]) : int32_t((ext >> 6) & 31);
     unsigned width = ((ext & 0x20) ? s.r[ext & 7] : ext) & 31;
@@ -611,10 +611,10 @@ struct BitField {
       uint32_t d = s.r[reg_lo(op)];
       top = off ? (d << off) | (d >> (32 - off)) : d;
     } else {
-      ad = ea_addr<1, M>(reg_lo(op)) + uint32_t(offset >> 3);
+      ad = ea_addr<B, 1, M>(reg_lo(op)) + uint32_t(offset >> 3);
       bo = unsigned(offset) & 7;
       nbytes = (bo + width + 7) / 8;
-      for (unsigned i = 0; i < nbytes; ++i) buf |= uint64_t(rd8(ad + i)) << (56 - 8 * i);
+      for (unsigned i = 0; i < nbytes; ++i) buf |= uint64_t(B::rd8(ad + i)) << (56 - 8 * i);
       top = uint32_t((buf << bo) >> 32);
     }
     uint32_t field = top & top_mask;
@@ -650,25 +650,25 @@ struct BitField {
     } else {
       uint64_t m64 = (uint64_t(top_mask) << 32) >> bo;
       buf = (buf & ~m64) | (((uint64_t(new_top) << 32) >> bo) & m64);
-      for (unsigned i = 0; i < nbytes; ++i) wr8(ad + i, uint32_t(buf >> (56 - 8 * i)));
+      for (unsigned i = 0; i < nbytes; ++i) B::wr8(ad + i, uint32_t(buf >> (56 - 8 * i)));
     }
   }
 };
 
 // Address and control-flow instructions.
 struct LeaEa {
-  template <int SZ, int M> static void run(uint32_t op) { s.r[8 + reg_hi(op)] = ea_addr<4, M>(reg_lo(op)); }
+  template <class B, int SZ, int M> static void run(uint32_t op) { s.r[8 + reg_hi(op)] = ea_addr<B, 4, M>(reg_lo(op)); }
 };
 struct PeaEa {
-  template <int SZ, int M> static void run(uint32_t op) { push32(ea_addr<4, M>(reg_lo(op))); }
+  template <class B, int SZ, int M> static void run(uint32_t op) { push32<B>(ea_addr<B, 4, M>(reg_lo(op))); }
 };
 struct JmpEa {
-  template <int SZ, int M> static void run(uint32_t op) { s.pc = ea_addr<4, M>(reg_lo(op)); }
+  template <class B, int SZ, int M> static void run(uint32_t op) { s.pc = ea_addr<B, 4, M>(reg_lo(op)); }
 };
 struct JsrEa {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t target = ea_addr<4, M>(reg_lo(op));
-    push32(s.pc);
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t target = ea_addr<B, 4, M>(reg_lo(op));
+    push32<B>(s.pc);
     s.pc = target;
   }
 };
@@ -677,22 +677,22 @@ struct JsrEa {
 // An in the list is stored as its initial value minus the operand size. Memory to register: words
 // are sign-extended; with (An)+ the address register ends at the final address.
 struct MovemToMem {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t mask = fetch16();
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t mask = fetch16<B>();
     if constexpr (M == EA_PD) {
       unsigned an = 8 + reg_lo(op);
       uint32_t ad = s.r[an];
       s.r[an] = ad - SZ;
       for (; mask; mask &= mask - 1) {
         ad -= SZ;
-        wr<SZ>(ad, s.r[15 - __builtin_ctz(mask)]);
+        wr<B, SZ>(ad, s.r[15 - __builtin_ctz(mask)]);
         m68ki_remaining_cycles -= SZ;
       }
       s.r[an] = ad;
     } else {
-      uint32_t ad = ea_addr<SZ, M>(reg_lo(op));
+      uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op));
       for (; mask; mask &= mask - 1) {
-        wr<SZ>(ad, s.r[__builtin_ctz(mask)]);
+        wr<B, SZ>(ad, s.r[__builtin_ctz(mask)]);
         ad += SZ;
         m68ki_remaining_cycles -= SZ;
       }
@@ -700,13 +700,13 @@ struct MovemToMem {
   }
 };
 struct MovemToReg {
-  template <int SZ, int M> static void run(uint32_t op) {
-    uint32_t mask = fetch16();
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t mask = fetch16<B>();
     uint32_t ad;
     if constexpr (M == EA_PI) ad = s.r[8 + reg_lo(op)];
-    else ad = ea_addr<SZ, M>(reg_lo(op));
+    else ad = ea_addr<B, SZ, M>(reg_lo(op));
     for (; mask; mask &= mask - 1) {
-      s.r[__builtin_ctz(mask)] = sext<SZ>(rd<SZ>(ad));
+      s.r[__builtin_ctz(mask)] = sext<SZ>(rd<B, SZ>(ad));
       ad += SZ;
       m68ki_remaining_cycles -= SZ;
     }
@@ -716,35 +716,35 @@ struct MovemToReg {
 
 // Status register moves.
 struct MoveFromSr {
-  template <int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
     if (!supervisor()) return privilege_violation();
-    write_ea<2, M>(reg_lo(op), get_sr());
+    write_ea<B, 2, M>(reg_lo(op), get_sr());
   }
 };
 struct MoveFromCcr {
-  template <int SZ, int M> static void run(uint32_t op) { write_ea<2, M>(reg_lo(op), get_ccr()); }
+  template <class B, int SZ, int M> static void run(uint32_t op) { write_ea<B, 2, M>(reg_lo(op), get_ccr()); }
 };
 struct MoveToCcr {
-  template <int SZ, int M> static void run(uint32_t op) { set_ccr(read_ea<2, M>(reg_lo(op))); }
+  template <class B, int SZ, int M> static void run(uint32_t op) { set_ccr(read_ea<B, 2, M>(reg_lo(op))); }
 };
 struct MoveToSr {
-  template <int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
     if (!supervisor()) return privilege_violation();
-    set_sr(read_ea<2, M>(reg_lo(op)));
+    set_sr(read_ea<B, 2, M>(reg_lo(op)));
   }
 };
 
 // MOVES (privileged): address spaces are not distinguished, so it moves like MOVE.
 struct MovesEa {
-  template <int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
     if (!supervisor()) return privilege_violation();
-    uint32_t ext = fetch16();
+    uint32_t ext = fetch16<B>();
     unsigned rn = ext >> 12;
-    uint32_t ad = ea_addr<SZ, M>(reg_lo(op));
+    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op));
     if (ext & 0x800) {
-      wr<SZ>(ad, s.r[rn]);
+      wr<B, SZ>(ad, s.r[rn]);
     } else {
-      uint32_t v = rd<SZ>(ad);
+      uint32_t v = rd<B, SZ>(ad);
       if (rn >= 8) s.r[rn] = sext<SZ>(v);
       else set_dreg<SZ>(rn, v);
     }
@@ -763,33 +763,33 @@ void op_moveq(uint32_t op) {
   set_logic_flags<4>(v);
 }
 
-void op_bra(uint32_t op) {
+template <class B> void op_bra(uint32_t op) {
   uint32_t base = s.pc;
   uint32_t disp = op & 0xFF;
-  if (disp == 0) disp = sext<2>(fetch16());
-  else if (disp == 0xFF) disp = fetch32();
+  if (disp == 0) disp = sext<2>(fetch16<B>());
+  else if (disp == 0xFF) disp = fetch32<B>();
   else disp = sext<1>(disp);
   s.pc = base + disp;
 }
-void op_bsr(uint32_t op) {
+template <class B> void op_bsr(uint32_t op) {
   uint32_t base = s.pc;
   uint32_t disp = op & 0xFF;
-  if (disp == 0) disp = sext<2>(fetch16());
-  else if (disp == 0xFF) disp = fetch32();
+  if (disp == 0) disp = sext<2>(fetch16<B>());
+  else if (disp == 0xFF) disp = fetch32<B>();
   else disp = sext<1>(disp);
-  push32(s.pc);
+  push32<B>(s.pc);
   s.pc = base + disp;
 }
 // Bcc and DBcc are the hottest control flow: one instantiation per condition.
-template <unsigned CC> void op_bcc(uint32_t op) {
+template <class B, unsigned CC> void op_bcc(uint32_t op) {
   uint32_t base = s.pc;
   uint32_t disp = op & 0xFF;
-  if (disp == 0) disp = sext<2>(fetch16());
-  else if (disp == 0xFF) disp = fetch32();
+  if (disp == 0) disp = sext<2>(fetch16<B>());
+  else if (disp == 0xFF) disp = fetch32<B>();
   else disp = sext<1>(disp);
   if (test_cc(CC)) s.pc = base + disp;
 }
-template <unsigned CC> void op_dbcc(uint32_t op) {
+template <class B, unsigned CC> void op_dbcc(uint32_t op) {
   if (test_cc(CC)) {
     s.pc += 2;
     return;
@@ -798,7 +798,7 @@ template <unsigned CC> void op_dbcc(uint32_t op) {
   uint32_t& d = s.r[reg_lo(op)];
   uint32_t cnt = (d - 1) & 0xFFFF;
   d = (d & 0xFFFF0000u) | cnt;
-  if (cnt != 0xFFFF) s.pc = base + sext<2>(rd16(base));
+  if (cnt != 0xFFFF) s.pc = base + sext<2>(B::rd16(base));
   else s.pc = base + 2;
 }
 void op_trapcc(uint32_t op) {
@@ -831,18 +831,18 @@ void op_extb_l(uint32_t op) {
   set_logic_flags<4>(v);
 }
 
-void link(uint32_t op, uint32_t disp) {
+template <class B> void link(uint32_t op, uint32_t disp) {
   unsigned an = 8 + reg_lo(op);
-  push32(s.r[an]);
+  push32<B>(s.r[an]);
   s.r[an] = s.r[15];
   s.r[15] += disp;
 }
-void op_link_w(uint32_t op) { link(op, sext<2>(fetch16())); }
-void op_link_l(uint32_t op) { link(op, fetch32()); }
-void op_unlk(uint32_t op) {
+template <class B> void op_link_w(uint32_t op) { link<B>(op, sext<2>(fetch16<B>())); }
+template <class B> void op_link_l(uint32_t op) { link<B>(op, fetch32<B>()); }
+template <class B> void op_unlk(uint32_t op) {
   unsigned an = 8 + reg_lo(op);
   s.r[15] = s.r[an];
-  s.r[an] = pop32();
+  s.r[an] = pop32<B>();
 }
 
 void op_trap(uint32_t op) { take_exception(VEC_TRAP_0 + (op & 15), s.pc); }
@@ -855,32 +855,32 @@ void op_reset(uint32_t) {
 }
 // STOP loads SR and ends the slice; nothing interrupts this CPU, so execution resumes after the STOP
 // at the next slice instead of waiting forever.
-void op_stop(uint32_t) {
+template <class B> void op_stop(uint32_t) {
   if (!supervisor()) return privilege_violation();
-  set_sr(fetch16());
+  set_sr(fetch16<B>());
   s.stopped = 1;
   end_timeslice_now();
 }
-void op_rts(uint32_t) { s.pc = pop32(); }
-void op_rtr(uint32_t) {
-  set_ccr(pop16());
-  s.pc = pop32();
+template <class B> void op_rts(uint32_t) { s.pc = pop32<B>(); }
+template <class B> void op_rtr(uint32_t) {
+  set_ccr(pop16<B>());
+  s.pc = pop32<B>();
 }
-void op_rtd(uint32_t) {
-  uint32_t disp = sext<2>(fetch16());
-  s.pc = pop32();
+template <class B> void op_rtd(uint32_t) {
+  uint32_t disp = sext<2>(fetch16<B>());
+  s.pc = pop32<B>();
   s.r[15] += disp;
 }
 
 // RTE reads the frame at the active stack pointer: SR, PC and the format word. Format 1 (throwaway)
 // loads its SR and continues with the frame on the stack that SR selects.
-void op_rte(uint32_t) {
+template <class B> void op_rte(uint32_t) {
   if (!supervisor()) return privilege_violation();
   for (;;) {
     uint32_t sp = s.r[15];
-    uint32_t sr = rd16(sp);
-    uint32_t pc = rd32(sp + 2);
-    unsigned format = rd16(sp + 6) >> 12;
+    uint32_t sr = B::rd16(sp);
+    uint32_t pc = B::rd32(sp + 2);
+    unsigned format = B::rd16(sp + 6) >> 12;
     uint32_t size;
     switch (format) {
       case 0: case 1: size = 8; break;
@@ -922,9 +922,9 @@ uint32_t* control_reg(uint32_t code) {
     default: return nullptr;
   }
 }
-void op_movec(uint32_t op) {
+template <class B> void op_movec(uint32_t op) {
   if (!supervisor()) return privilege_violation();
-  uint32_t ext = fetch16();
+  uint32_t ext = fetch16<B>();
   uint32_t* cr = control_reg(ext & 0xFFF);
   if (!cr) return exception_at_instruction(VEC_ILLEGAL);
   if (op & 1) {
@@ -941,95 +941,95 @@ void op_movec(uint32_t op) {
 }
 
 // Status register immediates.
-void op_ori_ccr(uint32_t) { set_ccr(get_ccr() | fetch16()); }
-void op_andi_ccr(uint32_t) { set_ccr(get_ccr() & fetch16()); }
-void op_eori_ccr(uint32_t) { set_ccr(get_ccr() ^ fetch16()); }
-void op_ori_sr(uint32_t) {
+template <class B> void op_ori_ccr(uint32_t) { set_ccr(get_ccr() | fetch16<B>()); }
+template <class B> void op_andi_ccr(uint32_t) { set_ccr(get_ccr() & fetch16<B>()); }
+template <class B> void op_eori_ccr(uint32_t) { set_ccr(get_ccr() ^ fetch16<B>()); }
+template <class B> void op_ori_sr(uint32_t) {
   if (!supervisor()) return privilege_violation();
-  set_sr(get_sr() | fetch16());
+  set_sr(get_sr() | fetch16<B>());
 }
-void op_andi_sr(uint32_t) {
+template <class B> void op_andi_sr(uint32_t) {
   if (!supervisor()) return privilege_violation();
-  set_sr(get_sr() & fetch16());
+  set_sr(get_sr() & fetch16<B>());
 }
-void op_eori_sr(uint32_t) {
+template <class B> void op_eori_sr(uint32_t) {
   if (!supervisor()) return privilege_violation();
-  set_sr(get_sr() ^ fetch16());
+  set_sr(get_sr() ^ fetch16<B>());
 }
 
 // MOVEP: alternate bytes at (d16,Ay).
-void op_movep(uint32_t op) {
-  uint32_t ad = s.r[8 + reg_lo(op)] + sext<2>(fetch16());
+template <class B> void op_movep(uint32_t op) {
+  uint32_t ad = s.r[8 + reg_lo(op)] + sext<2>(fetch16<B>());
   uint32_t& d = s.r[reg_hi(op)];
   switch ((op >> 6) & 3) {
-    case 0: d = (d & 0xFFFF0000u) | (rd8(ad) << 8) | rd8(ad + 2); break;
-    case 1: d = (rd8(ad) << 24) | (rd8(ad + 2) << 16) | (rd8(ad + 4) << 8) | rd8(ad + 6); break;
-    case 2: wr8(ad, d >> 8); wr8(ad + 2, d); break;
-    default: wr8(ad, d >> 24); wr8(ad + 2, d >> 16); wr8(ad + 4, d >> 8); wr8(ad + 6, d); break;
+    case 0: d = (d & 0xFFFF0000u) | (B::rd8(ad) << 8) | B::rd8(ad + 2); break;
+    case 1: d = (B::rd8(ad) << 24) | (B::rd8(ad + 2) << 16) | (B::rd8(ad + 4) << 8) | B::rd8(ad + 6); break;
+    case 2: B::wr8(ad, d >> 8); B::wr8(ad + 2, d); break;
+    default: B::wr8(ad, d >> 24); B::wr8(ad + 2, d >> 16); B::wr8(ad + 4, d >> 8); B::wr8(ad + 6, d); break;
   }
 }
 
 // Register/memory pair forms: ADDX, SUBX, ABCD, SBCD with Dy,Dx or -(Ay),-(Ax); CMPM (Ay)+,(Ax)+.
-template <int SZ> void pair_operands(uint32_t op, uint32_t& src, uint32_t& dst, uint32_t& dst_addr) {
+template <class B, int SZ> void pair_operands(uint32_t op, uint32_t& src, uint32_t& dst, uint32_t& dst_addr) {
   if (op & 8) {
-    src = rd<SZ>(ea_addr<SZ, EA_PD>(reg_lo(op)));
-    dst_addr = ea_addr<SZ, EA_PD>(reg_hi(op));
-    dst = rd<SZ>(dst_addr);
+    src = rd<B, SZ>(ea_addr<B, SZ, EA_PD>(reg_lo(op)));
+    dst_addr = ea_addr<B, SZ, EA_PD>(reg_hi(op));
+    dst = rd<B, SZ>(dst_addr);
   } else {
     src = s.r[reg_lo(op)] & MASK<SZ>;
     dst = s.r[reg_hi(op)] & MASK<SZ>;
   }
 }
-template <int SZ> void pair_store(uint32_t op, uint32_t dst_addr, uint32_t v) {
-  if (op & 8) wr<SZ>(dst_addr, v);
+template <class B, int SZ> void pair_store(uint32_t op, uint32_t dst_addr, uint32_t v) {
+  if (op & 8) wr<B, SZ>(dst_addr, v);
   else set_dreg<SZ>(reg_hi(op), v);
 }
-template <int SZ> void op_addx(uint32_t op) {
+template <class B, int SZ> void op_addx(uint32_t op) {
   uint32_t src, dst, ad = 0;
-  pair_operands<SZ>(op, src, dst, ad);
-  pair_store<SZ>(op, ad, add_flags<SZ>(dst, src, s.x, true));
+  pair_operands<B, SZ>(op, src, dst, ad);
+  pair_store<B, SZ>(op, ad, add_flags<SZ>(dst, src, s.x, true));
 }
-template <int SZ> void op_subx(uint32_t op) {
+template <class B, int SZ> void op_subx(uint32_t op) {
   uint32_t src, dst, ad = 0;
-  pair_operands<SZ>(op, src, dst, ad);
-  pair_store<SZ>(op, ad, sub_flags<SZ>(dst, src, s.x, true));
+  pair_operands<B, SZ>(op, src, dst, ad);
+  pair_store<B, SZ>(op, ad, sub_flags<SZ>(dst, src, s.x, true));
 }
-void op_abcd(uint32_t op) {
+template <class B> void op_abcd(uint32_t op) {
   uint32_t src, dst, ad = 0;
-  pair_operands<1>(op, src, dst, ad);
-  pair_store<1>(op, ad, bcd_add(dst, src));
+  pair_operands<B, 1>(op, src, dst, ad);
+  pair_store<B, 1>(op, ad, bcd_add(dst, src));
 }
-void op_sbcd(uint32_t op) {
+template <class B> void op_sbcd(uint32_t op) {
   uint32_t src, dst, ad = 0;
-  pair_operands<1>(op, src, dst, ad);
-  pair_store<1>(op, ad, bcd_sub(dst, src));
+  pair_operands<B, 1>(op, src, dst, ad);
+  pair_store<B, 1>(op, ad, bcd_sub(dst, src));
 }
-template <int SZ> void op_cmpm(uint32_t op) {
-  uint32_t src = rd<SZ>(ea_addr<SZ, EA_PI>(reg_lo(op)));
-  uint32_t dst = rd<SZ>(ea_addr<SZ, EA_PI>(reg_hi(op)));
+template <class B, int SZ> void op_cmpm(uint32_t op) {
+  uint32_t src = rd<B, SZ>(ea_addr<B, SZ, EA_PI>(reg_lo(op)));
+  uint32_t dst = rd<B, SZ>(ea_addr<B, SZ, EA_PI>(reg_hi(op)));
   cmp_flags<SZ>(dst, src);
 }
 
 // PACK / UNPK (68020): no condition codes change.
-void op_pack(uint32_t op) {
-  uint32_t adj = fetch16();
+template <class B> void op_pack(uint32_t op) {
+  uint32_t adj = fetch16<B>();
   if (op & 8) {
-    uint32_t lo = rd8(ea_addr<1, EA_PD>(reg_lo(op)));
-    uint32_t hi = rd8(ea_addr<1, EA_PD>(reg_lo(op)));
+    uint32_t lo = B::rd8(ea_addr<B, 1, EA_PD>(reg_lo(op)));
+    uint32_t hi = B::rd8(ea_addr<B, 1, EA_PD>(reg_lo(op)));
     uint32_t v = ((hi << 8) | lo) + adj;
-    wr8(ea_addr<1, EA_PD>(reg_hi(op)), ((v >> 4) & 0xF0) | (v & 0x0F));
+    B::wr8(ea_addr<B, 1, EA_PD>(reg_hi(op)), ((v >> 4) & 0xF0) | (v & 0x0F));
   } else {
     uint32_t v = s.r[reg_lo(op)] + adj;
     set_dreg<1>(reg_hi(op), ((v >> 4) & 0xF0) | (v & 0x0F));
   }
 }
-void op_unpk(uint32_t op) {
-  uint32_t adj = fetch16();
+template <class B> void op_unpk(uint32_t op) {
+  uint32_t adj = fetch16<B>();
   if (op & 8) {
-    uint32_t b = rd8(ea_addr<1, EA_PD>(reg_lo(op)));
+    uint32_t b = B::rd8(ea_addr<B, 1, EA_PD>(reg_lo(op)));
     uint32_t v = (((b << 4) & 0x0F00) | (b & 0x0F)) + adj;
-    wr8(ea_addr<1, EA_PD>(reg_hi(op)), v);
-    wr8(ea_addr<1, EA_PD>(reg_hi(op)), v >> 8);
+    B::wr8(ea_addr<B, 1, EA_PD>(reg_hi(op)), v);
+    B::wr8(ea_addr<B, 1, EA_PD>(reg_hi(op)), v >> 8);
   } else {
     uint32_t b = s.r[reg_lo(op)];
     uint32_t v = (((b << 4) & 0x0F00) | (b & 0x0F)) + adj;
@@ -1058,15 +1058,15 @@ constexpr unsigned BIT_IMM_SRC = 0x7FD;  // BTST #n: data modes except #imm
 constexpr unsigned DN_CTRL = 0x7E5;
 constexpr unsigned DN_CTRL_ALT = 0x1E5;
 
-template <class Op, int SZ, unsigned VALID, int M> constexpr M68kHandler pick() {
-  if constexpr ((VALID >> M) & 1) return &Op::template run<SZ, M>;
+template <class B, class Op, int SZ, unsigned VALID, int M> constexpr M68kHandler pick() {
+  if constexpr ((VALID >> M) & 1) return &Op::template run<B, SZ, M>;
   else return nullptr;
 }
-template <class Op, int SZ, unsigned VALID, int... Ms> constexpr Modes modes_of(std::integer_sequence<int, Ms...>) {
-  return Modes{pick<Op, SZ, VALID, Ms>()...};
+template <class B, class Op, int SZ, unsigned VALID, int... Ms> constexpr Modes modes_of(std::integer_sequence<int, Ms...>) {
+  return Modes{pick<B, Op, SZ, VALID, Ms>()...};
 }
-template <class Op, int SZ, unsigned VALID> constexpr Modes modes() {
-  return modes_of<Op, SZ, VALID>(std::make_integer_sequence<int, 12>{});
+template <class B, class Op, int SZ, unsigned VALID> constexpr Modes modes() {
+  return modes_of<B, Op, SZ, VALID>(std::make_integer_sequence<int, 12>{});
 }
 
 struct Pattern {
@@ -1080,106 +1080,108 @@ Pattern ea(uint16_t mask, uint16_t match, const Modes& h, uint8_t cost = 4) { re
 Pattern fixed(uint16_t mask, uint16_t match, M68kHandler f, uint8_t cost = 4) { return {mask, match, {}, f, cost}; }
 
 // Size field 00/01/10 in bits 7-6 for the three instantiations of one family.
-template <class Op, unsigned VB, unsigned VWL> void sized(std::vector<Pattern>& v, uint16_t mask, uint16_t match,
-                                                           uint8_t cost = 4) {
-  v.push_back(ea(mask | 0xC0, match | 0x00, modes<Op, 1, VB>(), cost));
-  v.push_back(ea(mask | 0xC0, match | 0x40, modes<Op, 2, VWL>(), cost));
-  v.push_back(ea(mask | 0xC0, match | 0x80, modes<Op, 4, VWL>(), cost));
+template <class B, class Op, unsigned VB, unsigned VWL>
+void sized(std::vector<Pattern>& v, uint16_t mask, uint16_t match, uint8_t cost = 4) {
+  v.push_back(ea(mask | 0xC0, match | 0x00, modes<B, Op, 1, VB>(), cost));
+  v.push_back(ea(mask | 0xC0, match | 0x40, modes<B, Op, 2, VWL>(), cost));
+  v.push_back(ea(mask | 0xC0, match | 0x80, modes<B, Op, 4, VWL>(), cost));
 }
 
-template <unsigned... C> constexpr std::array<M68kHandler, 16> bcc_handlers(std::integer_sequence<unsigned, C...>) {
-  return {&op_bcc<C>...};
+template <class B, unsigned... C>
+constexpr std::array<M68kHandler, 16> bcc_handlers(std::integer_sequence<unsigned, C...>) {
+  return {&op_bcc<B, C>...};
 }
-template <unsigned... C> constexpr std::array<M68kHandler, 16> dbcc_handlers(std::integer_sequence<unsigned, C...>) {
-  return {&op_dbcc<C>...};
+template <class B, unsigned... C>
+constexpr std::array<M68kHandler, 16> dbcc_handlers(std::integer_sequence<unsigned, C...>) {
+  return {&op_dbcc<B, C>...};
 }
-constexpr auto BCC = bcc_handlers(std::make_integer_sequence<unsigned, 16>{});
-constexpr auto DBCC = dbcc_handlers(std::make_integer_sequence<unsigned, 16>{});
 
-std::vector<Pattern> patterns() {
+template <class B> std::vector<Pattern> patterns() {
+  constexpr auto BCC = bcc_handlers<B>(std::make_integer_sequence<unsigned, 16>{});
+  constexpr auto DBCC = dbcc_handlers<B>(std::make_integer_sequence<unsigned, 16>{});
   std::vector<Pattern> v;
   // Immediate operations, bit operations, MOVEP, MOVES, CAS, CAS2, CHK2/CMP2.
-  sized<OriEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0000);
-  sized<AndiEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0200);
-  sized<SubiEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0400);
-  sized<AddiEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0600);
-  sized<EoriEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0A00);
-  sized<CmpiEa, DATA_NO_IMM, DATA_NO_IMM>(v, 0xFF00, 0x0C00);
-  v.push_back(fixed(0xFFFF, 0x003C, op_ori_ccr, 8));
-  v.push_back(fixed(0xFFFF, 0x007C, op_ori_sr, 8));
-  v.push_back(fixed(0xFFFF, 0x023C, op_andi_ccr, 8));
-  v.push_back(fixed(0xFFFF, 0x027C, op_andi_sr, 8));
-  v.push_back(fixed(0xFFFF, 0x0A3C, op_eori_ccr, 8));
-  v.push_back(fixed(0xFFFF, 0x0A7C, op_eori_sr, 8));
-  v.push_back(ea(0xF1C0, 0x0100, modes<BitDyn<0>, 1, ALL & ~2u>()));
-  v.push_back(ea(0xF1C0, 0x0140, modes<BitDyn<1>, 1, DATA_ALT>()));
-  v.push_back(ea(0xF1C0, 0x0180, modes<BitDyn<2>, 1, DATA_ALT>()));
-  v.push_back(ea(0xF1C0, 0x01C0, modes<BitDyn<3>, 1, DATA_ALT>()));
-  v.push_back(ea(0xFFC0, 0x0800, modes<BitImm<0>, 1, BIT_IMM_SRC>()));
-  v.push_back(ea(0xFFC0, 0x0840, modes<BitImm<1>, 1, DATA_ALT>()));
-  v.push_back(ea(0xFFC0, 0x0880, modes<BitImm<2>, 1, DATA_ALT>()));
-  v.push_back(ea(0xFFC0, 0x08C0, modes<BitImm<3>, 1, DATA_ALT>()));
-  v.push_back(fixed(0xF138, 0x0108, op_movep, 12));
-  sized<MovesEa, MEM_ALT, MEM_ALT>(v, 0xFF00, 0x0E00);
-  v.push_back(ea(0xFFC0, 0x0AC0, modes<CasEa, 1, MEM_ALT>(), 12));
-  v.push_back(ea(0xFFC0, 0x0CC0, modes<CasEa, 2, MEM_ALT>(), 12));
-  v.push_back(ea(0xFFC0, 0x0EC0, modes<CasEa, 4, MEM_ALT>(), 12));
-  v.push_back(fixed(0xFFFF, 0x0CFC, cas2<2>, 16));
-  v.push_back(fixed(0xFFFF, 0x0EFC, cas2<4>, 16));
-  v.push_back(ea(0xFFC0, 0x00C0, modes<Chk2Ea, 1, CTRL>(), 12));
-  v.push_back(ea(0xFFC0, 0x02C0, modes<Chk2Ea, 2, CTRL>(), 12));
-  v.push_back(ea(0xFFC0, 0x04C0, modes<Chk2Ea, 4, CTRL>(), 12));
+  sized<B, OriEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0000);
+  sized<B, AndiEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0200);
+  sized<B, SubiEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0400);
+  sized<B, AddiEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0600);
+  sized<B, EoriEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0A00);
+  sized<B, CmpiEa, DATA_NO_IMM, DATA_NO_IMM>(v, 0xFF00, 0x0C00);
+  v.push_back(fixed(0xFFFF, 0x003C, op_ori_ccr<B>, 8));
+  v.push_back(fixed(0xFFFF, 0x007C, op_ori_sr<B>, 8));
+  v.push_back(fixed(0xFFFF, 0x023C, op_andi_ccr<B>, 8));
+  v.push_back(fixed(0xFFFF, 0x027C, op_andi_sr<B>, 8));
+  v.push_back(fixed(0xFFFF, 0x0A3C, op_eori_ccr<B>, 8));
+  v.push_back(fixed(0xFFFF, 0x0A7C, op_eori_sr<B>, 8));
+  v.push_back(ea(0xF1C0, 0x0100, modes<B, BitDyn<0>, 1, ALL & ~2u>()));
+  v.push_back(ea(0xF1C0, 0x0140, modes<B, BitDyn<1>, 1, DATA_ALT>()));
+  v.push_back(ea(0xF1C0, 0x0180, modes<B, BitDyn<2>, 1, DATA_ALT>()));
+  v.push_back(ea(0xF1C0, 0x01C0, modes<B, BitDyn<3>, 1, DATA_ALT>()));
+  v.push_back(ea(0xFFC0, 0x0800, modes<B, BitImm<0>, 1, BIT_IMM_SRC>()));
+  v.push_back(ea(0xFFC0, 0x0840, modes<B, BitImm<1>, 1, DATA_ALT>()));
+  v.push_back(ea(0xFFC0, 0x0880, modes<B, BitImm<2>, 1, DATA_ALT>()));
+  v.push_back(ea(0xFFC0, 0x08C0, modes<B, BitImm<3>, 1, DATA_ALT>()));
+  v.push_back(fixed(0xF138, 0x0108, op_movep<B>, 12));
+  sized<B, MovesEa, MEM_ALT, MEM_ALT>(v, 0xFF00, 0x0E00);
+  v.push_back(ea(0xFFC0, 0x0AC0, modes<B, CasEa, 1, MEM_ALT>(), 12));
+  v.push_back(ea(0xFFC0, 0x0CC0, modes<B, CasEa, 2, MEM_ALT>(), 12));
+  v.push_back(ea(0xFFC0, 0x0EC0, modes<B, CasEa, 4, MEM_ALT>(), 12));
+  v.push_back(fixed(0xFFFF, 0x0CFC, cas2<B, 2>, 16));
+  v.push_back(fixed(0xFFFF, 0x0EFC, cas2<B, 4>, 16));
+  v.push_back(ea(0xFFC0, 0x00C0, modes<B, Chk2Ea, 1, CTRL>(), 12));
+  v.push_back(ea(0xFFC0, 0x02C0, modes<B, Chk2Ea, 2, CTRL>(), 12));
+  v.push_back(ea(0xFFC0, 0x04C0, modes<B, Chk2Ea, 4, CTRL>(), 12));
 
   // Miscellaneous (line 4).
-  sized<NegxEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4000);
-  sized<ClrEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4200);
-  sized<NegEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4400);
-  sized<NotEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4600);
-  sized<TstEa, DATA_NO_IMM | (1u << EA_IMM), ALL>(v, 0xFF00, 0x4A00);
-  v.push_back(ea(0xFFC0, 0x40C0, modes<MoveFromSr, 2, DATA_ALT>()));
-  v.push_back(ea(0xFFC0, 0x42C0, modes<MoveFromCcr, 2, DATA_ALT>()));
-  v.push_back(ea(0xFFC0, 0x44C0, modes<MoveToCcr, 2, DATA>(), 8));
-  v.push_back(ea(0xFFC0, 0x46C0, modes<MoveToSr, 2, DATA>(), 8));
-  v.push_back(ea(0xF1C0, 0x4100, modes<ChkEa, 4, DATA>(), 8));
-  v.push_back(ea(0xF1C0, 0x4180, modes<ChkEa, 2, DATA>(), 8));
-  v.push_back(ea(0xF1C0, 0x41C0, modes<LeaEa, 4, CTRL>()));
-  v.push_back(ea(0xFFC0, 0x4800, modes<NbcdEa, 1, DATA_ALT>(), 6));
-  v.push_back(fixed(0xFFF8, 0x4808, op_link_l, 12));
-  v.push_back(ea(0xFFC0, 0x4840, modes<PeaEa, 4, CTRL>(), 8));
+  sized<B, NegxEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4000);
+  sized<B, ClrEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4200);
+  sized<B, NegEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4400);
+  sized<B, NotEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4600);
+  sized<B, TstEa, DATA_NO_IMM | (1u << EA_IMM), ALL>(v, 0xFF00, 0x4A00);
+  v.push_back(ea(0xFFC0, 0x40C0, modes<B, MoveFromSr, 2, DATA_ALT>()));
+  v.push_back(ea(0xFFC0, 0x42C0, modes<B, MoveFromCcr, 2, DATA_ALT>()));
+  v.push_back(ea(0xFFC0, 0x44C0, modes<B, MoveToCcr, 2, DATA>(), 8));
+  v.push_back(ea(0xFFC0, 0x46C0, modes<B, MoveToSr, 2, DATA>(), 8));
+  v.push_back(ea(0xF1C0, 0x4100, modes<B, ChkEa, 4, DATA>(), 8));
+  v.push_back(ea(0xF1C0, 0x4180, modes<B, ChkEa, 2, DATA>(), 8));
+  v.push_back(ea(0xF1C0, 0x41C0, modes<B, LeaEa, 4, CTRL>()));
+  v.push_back(ea(0xFFC0, 0x4800, modes<B, NbcdEa, 1, DATA_ALT>(), 6));
+  v.push_back(fixed(0xFFF8, 0x4808, op_link_l<B>, 12));
+  v.push_back(ea(0xFFC0, 0x4840, modes<B, PeaEa, 4, CTRL>(), 8));
   v.push_back(fixed(0xFFF8, 0x4840, op_swap));
   v.push_back(fixed(0xFFF8, 0x4848, op_illegal));  // BKPT: no debugger hardware
-  v.push_back(ea(0xFFC0, 0x4880, modes<MovemToMem, 2, CTRL_ALT | (1u << EA_PD)>(), 8));
-  v.push_back(ea(0xFFC0, 0x48C0, modes<MovemToMem, 4, CTRL_ALT | (1u << EA_PD)>(), 8));
+  v.push_back(ea(0xFFC0, 0x4880, modes<B, MovemToMem, 2, CTRL_ALT | (1u << EA_PD)>(), 8));
+  v.push_back(ea(0xFFC0, 0x48C0, modes<B, MovemToMem, 4, CTRL_ALT | (1u << EA_PD)>(), 8));
   v.push_back(fixed(0xFFF8, 0x4880, op_ext_w));
   v.push_back(fixed(0xFFF8, 0x48C0, op_ext_l));
   v.push_back(fixed(0xFFF8, 0x49C0, op_extb_l));
-  v.push_back(ea(0xFFC0, 0x4AC0, modes<TasEa, 1, DATA_ALT>(), 8));
+  v.push_back(ea(0xFFC0, 0x4AC0, modes<B, TasEa, 1, DATA_ALT>(), 8));
   v.push_back(fixed(0xFFFF, 0x4AFC, op_illegal));
-  v.push_back(ea(0xFFC0, 0x4C00, modes<MulL, 4, DATA>(), 40));
-  v.push_back(ea(0xFFC0, 0x4C40, modes<DivL, 4, DATA>(), 80));
-  v.push_back(ea(0xFFC0, 0x4C80, modes<MovemToReg, 2, CTRL | (1u << EA_PI)>(), 8));
-  v.push_back(ea(0xFFC0, 0x4CC0, modes<MovemToReg, 4, CTRL | (1u << EA_PI)>(), 8));
+  v.push_back(ea(0xFFC0, 0x4C00, modes<B, MulL, 4, DATA>(), 40));
+  v.push_back(ea(0xFFC0, 0x4C40, modes<B, DivL, 4, DATA>(), 80));
+  v.push_back(ea(0xFFC0, 0x4C80, modes<B, MovemToReg, 2, CTRL | (1u << EA_PI)>(), 8));
+  v.push_back(ea(0xFFC0, 0x4CC0, modes<B, MovemToReg, 4, CTRL | (1u << EA_PI)>(), 8));
   v.push_back(fixed(0xFFF0, 0x4E40, op_trap, 20));
-  v.push_back(fixed(0xFFF8, 0x4E50, op_link_w, 12));
-  v.push_back(fixed(0xFFF8, 0x4E58, op_unlk, 12));
+  v.push_back(fixed(0xFFF8, 0x4E50, op_link_w<B>, 12));
+  v.push_back(fixed(0xFFF8, 0x4E58, op_unlk<B>, 12));
   v.push_back(fixed(0xFFF8, 0x4E60, op_move_to_usp));
   v.push_back(fixed(0xFFF8, 0x4E68, op_move_from_usp));
   v.push_back(fixed(0xFFFF, 0x4E70, op_reset));
   v.push_back(fixed(0xFFFF, 0x4E71, op_nop));
-  v.push_back(fixed(0xFFFF, 0x4E72, op_stop));
-  v.push_back(fixed(0xFFFF, 0x4E73, op_rte, 20));
-  v.push_back(fixed(0xFFFF, 0x4E74, op_rtd, 16));
-  v.push_back(fixed(0xFFFF, 0x4E75, op_rts, 12));
+  v.push_back(fixed(0xFFFF, 0x4E72, op_stop<B>));
+  v.push_back(fixed(0xFFFF, 0x4E73, op_rte<B>, 20));
+  v.push_back(fixed(0xFFFF, 0x4E74, op_rtd<B>, 16));
+  v.push_back(fixed(0xFFFF, 0x4E75, op_rts<B>, 12));
   v.push_back(fixed(0xFFFF, 0x4E76, op_trapv));
-  v.push_back(fixed(0xFFFF, 0x4E77, op_rtr, 16));
-  v.push_back(fixed(0xFFFE, 0x4E7A, op_movec, 8));
-  v.push_back(ea(0xFFC0, 0x4E80, modes<JsrEa, 4, CTRL>(), 12));
-  v.push_back(ea(0xFFC0, 0x4EC0, modes<JmpEa, 4, CTRL>(), 8));
+  v.push_back(fixed(0xFFFF, 0x4E77, op_rtr<B>, 16));
+  v.push_back(fixed(0xFFFE, 0x4E7A, op_movec<B>, 8));
+  v.push_back(ea(0xFFC0, 0x4E80, modes<B, JsrEa, 4, CTRL>(), 12));
+  v.push_back(ea(0xFFC0, 0x4EC0, modes<B, JmpEa, 4, CTRL>(), 8));
 
   // Line 5: ADDQ, SUBQ, Scc, DBcc, TRAPcc.
-  sized<AddqEa, DATA_ALT, ALT>(v, 0xF100, 0x5000);
-  sized<SubqEa, DATA_ALT, ALT>(v, 0xF100, 0x5100);
-  v.push_back(ea(0xF0C0, 0x50C0, modes<SccEa, 1, DATA_ALT>()));
+  sized<B, AddqEa, DATA_ALT, ALT>(v, 0xF100, 0x5000);
+  sized<B, SubqEa, DATA_ALT, ALT>(v, 0xF100, 0x5100);
+  v.push_back(ea(0xF0C0, 0x50C0, modes<B, SccEa, 1, DATA_ALT>()));
   for (uint16_t cc = 0; cc < 16; ++cc) v.push_back(fixed(0xFFF8, uint16_t(0x50C8 | cc << 8), DBCC[cc], 10));
   v.push_back(fixed(0xF0FF, 0x50FA, op_trapcc));
   v.push_back(fixed(0xF0FF, 0x50FB, op_trapcc));
@@ -1187,50 +1189,50 @@ std::vector<Pattern> patterns() {
 
   // Line 6: branches; line 7: MOVEQ.
   for (uint16_t cc = 0; cc < 16; ++cc) v.push_back(fixed(0xFF00, uint16_t(0x6000 | cc << 8), BCC[cc], 10));
-  v.push_back(fixed(0xFF00, 0x6000, op_bra, 10));
-  v.push_back(fixed(0xFF00, 0x6100, op_bsr, 18));
+  v.push_back(fixed(0xFF00, 0x6000, op_bra<B>, 10));
+  v.push_back(fixed(0xFF00, 0x6100, op_bsr<B>, 18));
   v.push_back(fixed(0xF100, 0x7000, op_moveq));
 
   // Line 8: OR, DIVU/DIVS, SBCD, PACK, UNPK.
-  sized<OrEaDn, DATA, DATA>(v, 0xF100, 0x8000);
-  sized<OrDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0x8100);
-  v.push_back(ea(0xF1C0, 0x80C0, modes<DivuW, 2, DATA>(), 40));
-  v.push_back(ea(0xF1C0, 0x81C0, modes<DivsW, 2, DATA>(), 40));
-  v.push_back(fixed(0xF1F0, 0x8100, op_sbcd, 6));
-  v.push_back(fixed(0xF1F0, 0x8140, op_pack, 6));
-  v.push_back(fixed(0xF1F0, 0x8180, op_unpk, 8));
+  sized<B, OrEaDn, DATA, DATA>(v, 0xF100, 0x8000);
+  sized<B, OrDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0x8100);
+  v.push_back(ea(0xF1C0, 0x80C0, modes<B, DivuW, 2, DATA>(), 40));
+  v.push_back(ea(0xF1C0, 0x81C0, modes<B, DivsW, 2, DATA>(), 40));
+  v.push_back(fixed(0xF1F0, 0x8100, op_sbcd<B>, 6));
+  v.push_back(fixed(0xF1F0, 0x8140, op_pack<B>, 6));
+  v.push_back(fixed(0xF1F0, 0x8180, op_unpk<B>, 8));
 
   // Line 9 and D: SUB, SUBA, SUBX; ADD, ADDA, ADDX.
-  sized<SubEaDn, DATA, ALL>(v, 0xF100, 0x9000);
-  sized<SubDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0x9100);
-  v.push_back(ea(0xF1C0, 0x90C0, modes<SubaEa, 2, ALL>()));
-  v.push_back(ea(0xF1C0, 0x91C0, modes<SubaEa, 4, ALL>()));
-  v.push_back(fixed(0xF1F0, 0x9100, op_subx<1>));
-  v.push_back(fixed(0xF1F0, 0x9140, op_subx<2>));
-  v.push_back(fixed(0xF1F0, 0x9180, op_subx<4>));
-  sized<AddEaDn, DATA, ALL>(v, 0xF100, 0xD000);
-  sized<AddDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0xD100);
-  v.push_back(ea(0xF1C0, 0xD0C0, modes<AddaEa, 2, ALL>()));
-  v.push_back(ea(0xF1C0, 0xD1C0, modes<AddaEa, 4, ALL>()));
-  v.push_back(fixed(0xF1F0, 0xD100, op_addx<1>));
-  v.push_back(fixed(0xF1F0, 0xD140, op_addx<2>));
-  v.push_back(fixed(0xF1F0, 0xD180, op_addx<4>));
+  sized<B, SubEaDn, DATA, ALL>(v, 0xF100, 0x9000);
+  sized<B, SubDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0x9100);
+  v.push_back(ea(0xF1C0, 0x90C0, modes<B, SubaEa, 2, ALL>()));
+  v.push_back(ea(0xF1C0, 0x91C0, modes<B, SubaEa, 4, ALL>()));
+  v.push_back(fixed(0xF1F0, 0x9100, op_subx<B, 1>));
+  v.push_back(fixed(0xF1F0, 0x9140, op_subx<B, 2>));
+  v.push_back(fixed(0xF1F0, 0x9180, op_subx<B, 4>));
+  sized<B, AddEaDn, DATA, ALL>(v, 0xF100, 0xD000);
+  sized<B, AddDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0xD100);
+  v.push_back(ea(0xF1C0, 0xD0C0, modes<B, AddaEa, 2, ALL>()));
+  v.push_back(ea(0xF1C0, 0xD1C0, modes<B, AddaEa, 4, ALL>()));
+  v.push_back(fixed(0xF1F0, 0xD100, op_addx<B, 1>));
+  v.push_back(fixed(0xF1F0, 0xD140, op_addx<B, 2>));
+  v.push_back(fixed(0xF1F0, 0xD180, op_addx<B, 4>));
 
   // Line B: CMP, CMPA, EOR, CMPM.
-  sized<CmpEaDn, DATA, ALL>(v, 0xF100, 0xB000);
-  v.push_back(ea(0xF1C0, 0xB0C0, modes<CmpaEa, 2, ALL>()));
-  v.push_back(ea(0xF1C0, 0xB1C0, modes<CmpaEa, 4, ALL>()));
-  sized<EorDnEa, DATA_ALT, DATA_ALT>(v, 0xF100, 0xB100);
-  v.push_back(fixed(0xF1F8, 0xB108, op_cmpm<1>));
-  v.push_back(fixed(0xF1F8, 0xB148, op_cmpm<2>));
-  v.push_back(fixed(0xF1F8, 0xB188, op_cmpm<4>));
+  sized<B, CmpEaDn, DATA, ALL>(v, 0xF100, 0xB000);
+  v.push_back(ea(0xF1C0, 0xB0C0, modes<B, CmpaEa, 2, ALL>()));
+  v.push_back(ea(0xF1C0, 0xB1C0, modes<B, CmpaEa, 4, ALL>()));
+  sized<B, EorDnEa, DATA_ALT, DATA_ALT>(v, 0xF100, 0xB100);
+  v.push_back(fixed(0xF1F8, 0xB108, op_cmpm<B, 1>));
+  v.push_back(fixed(0xF1F8, 0xB148, op_cmpm<B, 2>));
+  v.push_back(fixed(0xF1F8, 0xB188, op_cmpm<B, 4>));
 
   // Line C: AND, MULU/MULS, ABCD, EXG.
-  sized<AndEaDn, DATA, DATA>(v, 0xF100, 0xC000);
-  sized<AndDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0xC100);
-  v.push_back(ea(0xF1C0, 0xC0C0, modes<MuluW, 2, DATA>(), 20));
-  v.push_back(ea(0xF1C0, 0xC1C0, modes<MulsW, 2, DATA>(), 20));
-  v.push_back(fixed(0xF1F0, 0xC100, op_abcd, 6));
+  sized<B, AndEaDn, DATA, DATA>(v, 0xF100, 0xC000);
+  sized<B, AndDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0xC100);
+  v.push_back(ea(0xF1C0, 0xC0C0, modes<B, MuluW, 2, DATA>(), 20));
+  v.push_back(ea(0xF1C0, 0xC1C0, modes<B, MulsW, 2, DATA>(), 20));
+  v.push_back(fixed(0xF1F0, 0xC100, op_abcd<B>, 6));
   v.push_back(fixed(0xF1F8, 0xC140, op_exg_dd, 6));
   v.push_back(fixed(0xF1F8, 0xC148, op_exg_aa, 6));
   v.push_back(fixed(0xF1F8, 0xC188, op_exg_da, 6));
@@ -1239,31 +1241,32 @@ std::vector<Pattern> patterns() {
   v.push_back(fixed(0xF0C0, 0xE000, shift_reg<1>, 6));
   v.push_back(fixed(0xF0C0, 0xE040, shift_reg<2>, 6));
   v.push_back(fixed(0xF0C0, 0xE080, shift_reg<4>, 6));
-  v.push_back(ea(0xF8C0, 0xE0C0, modes<ShiftMem, 2, MEM_ALT>(), 8));
-  v.push_back(ea(0xFFC0, 0xE8C0, modes<BitField, 4, DN_CTRL>(), 12));  // BFTST
-  v.push_back(ea(0xFFC0, 0xE9C0, modes<BitField, 4, DN_CTRL>(), 12));  // BFEXTU
-  v.push_back(ea(0xFFC0, 0xEAC0, modes<BitField, 4, DN_CTRL_ALT>(), 16));  // BFCHG
-  v.push_back(ea(0xFFC0, 0xEBC0, modes<BitField, 4, DN_CTRL>(), 12));  // BFEXTS
-  v.push_back(ea(0xFFC0, 0xECC0, modes<BitField, 4, DN_CTRL_ALT>(), 16));  // BFCLR
-  v.push_back(ea(0xFFC0, 0xEDC0, modes<BitField, 4, DN_CTRL>(), 16));  // BFFFO
-  v.push_back(ea(0xFFC0, 0xEEC0, modes<BitField, 4, DN_CTRL_ALT>(), 16));  // BFSET
-  v.push_back(ea(0xFFC0, 0xEFC0, modes<BitField, 4, DN_CTRL_ALT>(), 16));  // BFINS
+  v.push_back(ea(0xF8C0, 0xE0C0, modes<B, ShiftMem, 2, MEM_ALT>(), 8));
+  v.push_back(ea(0xFFC0, 0xE8C0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFTST
+  v.push_back(ea(0xFFC0, 0xE9C0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFEXTU
+  v.push_back(ea(0xFFC0, 0xEAC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFCHG
+  v.push_back(ea(0xFFC0, 0xEBC0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFEXTS
+  v.push_back(ea(0xFFC0, 0xECC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFCLR
+  v.push_back(ea(0xFFC0, 0xEDC0, modes<B, BitField, 4, DN_CTRL>(), 16));  // BFFFO
+  v.push_back(ea(0xFFC0, 0xEEC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFSET
+  v.push_back(ea(0xFFC0, 0xEFC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFINS
   return v;
 }
 
 // MOVE: size, source mode and destination mode all specialised.
-template <int SZ, int MS, int... MDs> void fill_move_row(M68kHandler (&row)[9], std::integer_sequence<int, MDs...>) {
-  ((row[MDs] = &move<SZ, MS, MDs>), ...);
+template <class B, int SZ, int MS, int... MDs>
+void fill_move_row(M68kHandler (&row)[9], std::integer_sequence<int, MDs...>) {
+  ((row[MDs] = &move<B, SZ, MS, MDs>), ...);
 }
-template <int SZ, int... MSs> void fill_move(M68kHandler (&grid)[12][9], std::integer_sequence<int, MSs...>) {
-  (fill_move_row<SZ, MSs>(grid[MSs], std::make_integer_sequence<int, 9>{}), ...);
+template <class B, int SZ, int... MSs> void fill_move(M68kHandler (&grid)[12][9], std::integer_sequence<int, MSs...>) {
+  (fill_move_row<B, SZ, MSs>(grid[MSs], std::make_integer_sequence<int, 9>{}), ...);
 }
 
 unsigned mem_cost(int mode) { return mode >= EA_AI ? 4 : 0; }
 
-template <int SZ> void add_moves(M68kHandler* table, uint8_t* cost, unsigned size_bits) {
+template <class B, int SZ> void add_moves(M68kHandler* table, uint8_t* cost, unsigned size_bits) {
   static M68kHandler grid[12][9];
-  fill_move<SZ>(grid, std::make_integer_sequence<int, 12>{});
+  fill_move<B, SZ>(grid, std::make_integer_sequence<int, 12>{});
   for (uint32_t op = size_bits << 12; op < ((size_bits + 1) << 12); ++op) {
     int ms = ea_mode_of(op);
     int dm = (op >> 6) & 7;
@@ -1277,15 +1280,15 @@ template <int SZ> void add_moves(M68kHandler* table, uint8_t* cost, unsigned siz
 
 }  // namespace
 
-void m68k_build_table(M68kHandler* table, uint8_t* cost) {
+template <class B> void m68k_build_table(M68kHandler* table, uint8_t* cost) {
   for (uint32_t op = 0; op < 0x10000; ++op) {
     table[op] = (op >> 12) == 0xA ? op_line_a : (op >> 12) == 0xF ? op_line_f : op_illegal;
     cost[op] = 34;
   }
-  add_moves<1>(table, cost, 1);
-  add_moves<4>(table, cost, 2);
-  add_moves<2>(table, cost, 3);
-  for (const Pattern& p : patterns()) {
+  add_moves<B, 1>(table, cost, 1);
+  add_moves<B, 4>(table, cost, 2);
+  add_moves<B, 2>(table, cost, 3);
+  for (const Pattern& p : patterns<B>()) {
     // Visit only the opcodes the pattern matches: every subset of the bits outside its mask.
     const uint32_t free_bits = ~uint32_t(p.mask) & 0xFFFF;
     for (uint32_t sub = free_bits;; sub = (sub - 1) & free_bits) {
@@ -1304,3 +1307,5 @@ void m68k_build_table(M68kHandler* table, uint8_t* cost) {
     }
   }
 }
+template void m68k_build_table<DirectBus>(M68kHandler* table, uint8_t* cost);
+template void m68k_build_table<CallbackBus>(M68kHandler* table, uint8_t* cost);

@@ -60,7 +60,9 @@ def main():
     ap.add_argument("--base", default="20fec7091203")
     ap.add_argument("--repeats", type=int, default=7)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--paths", default=",".join(PATHS), help="memory paths to run, comma-separated")
     args = ap.parse_args()
+    paths = args.paths.split(",")
 
     run(["cmake", "--build", args.build, "--target", "cpu_workload_68k", "cpu_c_workload_68k"],
         stdout=subprocess.DEVNULL)
@@ -74,11 +76,11 @@ def main():
         cores = {"old": build_core(old_src, os.path.join(tmp, "old"), workload_dir),
                  "new": build_core(ROOT, os.path.join(tmp, "new"), workload_dir)}
 
-        rates = {(w, p, c): [] for w, _ in WORKLOADS for p in PATHS for c in cores}
+        rates = {(w, p, c): [] for w, _ in WORKLOADS for p in paths for c in cores}
         for r in range(args.repeats):
             order = ["old", "new"] if r % 2 == 0 else ["new", "old"]
             for w, _ in WORKLOADS:
-                for p in PATHS:
+                for p in paths:
                     checks = set()
                     for c in order:
                         rate, check = measure(cores[c][w], p)
@@ -92,7 +94,7 @@ def main():
           f"(old = {args.base}, new = working tree)")
     print(f"{'workload':<10}{'memory path':<13}{'old':>8}{'new':>8}{'new/old':>9}")
     for w, _ in WORKLOADS:
-        for p in PATHS:
+        for p in paths:
             old = statistics.median(rates[(w, p, "old")])
             new = statistics.median(rates[(w, p, "new")])
             print(f"{w:<10}{p:<13}{old:8.1f}{new:8.1f}{new / old:9.2f}")
