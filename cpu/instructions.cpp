@@ -5,6 +5,7 @@
 // and the addressing mode M (see m68k_state.h), so each opcode runs code specialised for its shape.
 // A handler is a struct with a static member template `run<SZ, M>(op)`.
 #include <array>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,30 +20,58 @@ inline unsigned reg_hi(uint32_t op) { return (op >> 9) & 7; }
 
 // ---- arithmetic with condition codes ----
 
-template <int SZ> inline uint32_t add_flags(uint32_t d, uint32_t src, uint32_t xin, bool sticky_z) {
-  uint64_t wide = uint64_t(d) + src + xin;
+template <int SZ> using Unsigned = std::conditional_t<SZ == 1, uint8_t, std::conditional_t<SZ == 2, uint16_t, uint32_t>>;
+template <int SZ> using Signed = std::make_signed_t<Unsigned<SZ>>;
+
+// ADD, SUB and CMP take carry and overflow from the host's own add or subtract of the operand size.
+template <int SZ> [[gnu::always_inline]] inline uint32_t add_nzvc(uint32_t d, uint32_t src) {
+  Unsigned<SZ> res;
+  Signed<SZ> ignored;
+  s.c = __builtin_add_overflow(Unsigned<SZ>(d), Unsigned<SZ>(src), &res);
+  s.v = __builtin_add_overflow(Signed<SZ>(d), Signed<SZ>(src), &ignored);
+  s.n = Signed<SZ>(res) < 0;
+  s.z = res == 0;
+  return res;
+}
+template <int SZ> [[gnu::always_inline]] inline uint32_t sub_nzvc(uint32_t d, uint32_t src) {
+  Unsigned<SZ> res;
+  Signed<SZ> ignored;
+  s.c = __builtin_sub_overflow(Unsigned<SZ>(d), Unsigned<SZ>(src), &res);
+  s.v = __builtin_sub_overflow(Signed<SZ>(d), Signed<SZ>(src), &ignored);
+  s.n = Signed<SZ>(res) < 0;
+  s.z = res == 0;
+  return res;
+}
+template <int SZ> [[gnu::always_inline]] inline uint32_t add_flags(uint32_t d, uint32_t src) {
+  uint32_t res = add_nzvc<SZ>(d, src);
+  s.x = s.c;
+  return res;
+}
+template <int SZ> [[gnu::always_inline]] inline uint32_t sub_flags(uint32_t d, uint32_t src) {
+  uint32_t res = sub_nzvc<SZ>(d, src);
+  s.x = s.c;
+  return res;
+}
+template <int SZ> [[gnu::always_inline]] inline void cmp_flags(uint32_t d, uint32_t src) { sub_nzvc<SZ>(d, src); }
+
+// ADDX, SUBX and NEGX: the X bit takes part, and Z is only ever cleared.
+template <int SZ> inline uint32_t addx_flags(uint32_t d, uint32_t src) {
+  uint64_t wide = uint64_t(d) + src + s.x;
   uint32_t res = uint32_t(wide) & MASK<SZ>;
   s.c = s.x = uint32_t(wide >> (SZ * 8)) & 1;
   s.v = ((res ^ d) & (res ^ src) & MSB<SZ>) != 0;
   s.n = (res & MSB<SZ>) != 0;
-  s.z = sticky_z ? (s.z && res == 0) : (res == 0);
+  if (res) s.z = 0;
   return res;
 }
-
-template <int SZ> inline uint32_t sub_flags(uint32_t d, uint32_t src, uint32_t xin, bool sticky_z) {
-  uint64_t wide = uint64_t(d) - src - xin;
+template <int SZ> inline uint32_t subx_flags(uint32_t d, uint32_t src) {
+  uint64_t wide = uint64_t(d) - src - s.x;
   uint32_t res = uint32_t(wide) & MASK<SZ>;
   s.c = s.x = uint32_t(wide >> (SZ * 8)) & 1;
   s.v = ((d ^ src) & (d ^ res) & MSB<SZ>) != 0;
   s.n = (res & MSB<SZ>) != 0;
-  s.z = sticky_z ? (s.z && res == 0) : (res == 0);
+  if (res) s.z = 0;
   return res;
-}
-
-template <int SZ> inline void cmp_flags(uint32_t d, uint32_t src) {
-  uint32_t x = s.x;
-  sub_flags<SZ>(d & MASK<SZ>, src & MASK<SZ>, 0, false);
-  s.x = x;
 }
 
 void privilege_violation() { exception_at_instruction(VEC_PRIVILEGE); }
@@ -67,13 +96,13 @@ struct AndEaDn {
 struct AddEaDn {
   template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
-    set_dreg<SZ>(reg_hi(op), add_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src, 0, false));
+    set_dreg<SZ>(reg_hi(op), add_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src));
   }
 };
 struct SubEaDn {
   template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
-    set_dreg<SZ>(reg_hi(op), sub_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src, 0, false));
+    set_dreg<SZ>(reg_hi(op), sub_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src));
   }
 };
 struct CmpEaDn {
@@ -115,13 +144,13 @@ struct EorDnEa {
 struct AddDnEa {
   template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, src, 0, false); });
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, src); });
   }
 };
 struct SubDnEa {
   template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, src, 0, false); });
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, src); });
   }
 };
 
@@ -177,13 +206,13 @@ struct EoriEa {
 struct AddiEa {
   template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t imm = fetch_imm<B, SZ>();
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, imm, 0, false); });
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, imm); });
   }
 };
 struct SubiEa {
   template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t imm = fetch_imm<B, SZ>();
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, imm, 0, false); });
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, imm); });
   }
 };
 struct CmpiEa {
@@ -199,21 +228,21 @@ struct AddqEa {
   template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t q = quick_data(op);
     if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] += q;
-    else modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, q, 0, false); });
+    else modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, q); });
   }
 };
 struct SubqEa {
   template <class B, int SZ, int M> static void run(uint32_t op) {
     uint32_t q = quick_data(op);
     if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] -= q;
-    else modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, q, 0, false); });
+    else modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, q); });
   }
 };
 
 // Single-operand operations.
 struct NegxEa {
   template <class B, int SZ, int M> static void run(uint32_t op) {
-    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) { return sub_flags<SZ>(0, d, s.x, true); });
+    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) { return subx_flags<SZ>(0, d); });
   }
 };
 struct ClrEa {
@@ -225,7 +254,7 @@ struct ClrEa {
 };
 struct NegEa {
   template <class B, int SZ, int M> static void run(uint32_t op) {
-    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) { return sub_flags<SZ>(0, d, 0, false); });
+    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) { return sub_flags<SZ>(0, d); });
   }
 };
 struct NotEa {
@@ -987,12 +1016,12 @@ template <class B, int SZ> void pair_store(uint32_t op, uint32_t dst_addr, uint3
 template <class B, int SZ> void op_addx(uint32_t op) {
   uint32_t src, dst, ad = 0;
   pair_operands<B, SZ>(op, src, dst, ad);
-  pair_store<B, SZ>(op, ad, add_flags<SZ>(dst, src, s.x, true));
+  pair_store<B, SZ>(op, ad, addx_flags<SZ>(dst, src));
 }
 template <class B, int SZ> void op_subx(uint32_t op) {
   uint32_t src, dst, ad = 0;
   pair_operands<B, SZ>(op, src, dst, ad);
-  pair_store<B, SZ>(op, ad, sub_flags<SZ>(dst, src, s.x, true));
+  pair_store<B, SZ>(op, ad, subx_flags<SZ>(dst, src));
 }
 template <class B> void op_abcd(uint32_t op) {
   uint32_t src, dst, ad = 0;

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Side-by-side speed of the CPU core against an older commit's core.
 
-Builds the benchmark harness (cpu_bench.cpp) twice with the same compiler and flags: once against
-cpu/ of the base commit and once against cpu/ of the working tree. Then it runs the two benchmark
+Builds the benchmark harness (cpu_bench.cpp) twice with the same compiler: once against cpu/ of the
+base commit and once against cpu/ of the working tree, each core with the options its own
+cmake/cpu.cmake gives it in an optimised build. Then it runs the two benchmark
 workloads (workload.s and the compiled C workload) on both memory paths, old and new alternately,
 and prints the median emulated instructions per second of each and the ratio new / old.
 
-Usage: bench/cpu/compare_cores.py [--base COMMIT] [--repeats N] [--build DIR]
+Usage: bench/cpu/compare_cores.py [--base COMMIT] [--repeats N] [--build DIR] [--paths direct,callbacks]
 The workload images come from DIR (default build/), built there first through CMake.
 """
 import argparse
@@ -19,7 +20,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-CORE_FLAGS = ["-std=c++20", "-O3", "-g", "-DNDEBUG"]  # the core's own flags in an optimised build
+CORE_FLAGS = ["-std=c++20", "-O2", "-g", "-DNDEBUG"]  # an optimised build; the tree's own core options follow
 HARNESS_FLAGS = ["-std=c++20", "-O2", "-g", "-DNDEBUG"]
 WORKLOADS = [("asm", "cpu_workload.bin"), ("C", "compiled_workload.bin")]
 PATHS = ["callbacks", "direct"]
@@ -29,14 +30,22 @@ def run(cmd, **kw):
     subprocess.run(cmd, check=True, **kw)
 
 
+def core_options(src_dir):
+    """The extra options that the tree's cmake/cpu.cmake gives the m68k library in optimised builds."""
+    with open(os.path.join(src_dir, "cmake", "cpu.cmake")) as f:
+        m = re.search(r"target_compile_options\(m68k PRIVATE ([^)]*)\)", f.read())
+    return m.group(1).split() if m else []
+
+
 def build_core(src_dir, out_dir, workload_dir):
     """Compiles cpu/*.cpp of src_dir and links one harness per workload; returns {workload: exe}."""
     os.makedirs(out_dir, exist_ok=True)
     cpu = os.path.join(src_dir, "cpu")
+    flags = CORE_FLAGS + core_options(src_dir)
     sources = sorted(f for f in os.listdir(cpu) if f.endswith(".cpp"))
     objects = [os.path.join(out_dir, f[:-4] + ".o") for f in sources]
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
-        list(pool.map(lambda so: run(["g++", *CORE_FLAGS, "-c", os.path.join(cpu, so[0]), "-o", so[1]]),
+        list(pool.map(lambda so: run(["g++", *flags, "-c", os.path.join(cpu, so[0]), "-o", so[1]]),
                       zip(sources, objects)))
     exes = {}
     for name, image in WORKLOADS:
@@ -70,7 +79,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="cpu_compare_") as tmp:
         old_src = os.path.join(tmp, "old_src")
         os.makedirs(old_src)
-        archive = subprocess.run(["git", "-C", ROOT, "archive", args.base, "cpu"], check=True,
+        archive = subprocess.run(["git", "-C", ROOT, "archive", args.base, "cpu", "cmake/cpu.cmake"], check=True,
                                  capture_output=True).stdout
         run(["tar", "-x", "-C", old_src], input=archive)
         cores = {"old": build_core(old_src, os.path.join(tmp, "old"), workload_dir),
