@@ -1,5 +1,6 @@
 // The 68020 core: registers, the execution loop with its instruction hook, exceptions, and the
-// operations the embedder calls. Instruction handlers live in instructions.cpp.
+// operations the embedder calls. Instruction handlers live in the *_instructions.cpp files, one per
+// instruction family, and decode_table.cpp builds their table.
 #include <cstring>
 
 #include "m68k_state.h"

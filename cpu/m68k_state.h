@@ -1,5 +1,5 @@
 // Internal state of the 68020 core, its memory access and effective-address helpers.
-// Shared by the execution loop (m68k.cpp) and the instruction handlers (instructions.cpp).
+// Shared by the execution loop (m68k.cpp) and the instruction handlers (*_instructions.cpp).
 #pragma once
 
 #include <cstdint>
