@@ -166,9 +166,18 @@ inline void set_ccr(uint32_t v) {
 void set_sr(uint32_t v);
 inline bool supervisor() { return g_cpu.sys & SR_S; }
 
+// N and Z from the sign and zero tests of the operand size, which the host answers with one test.
 template <int SZ> inline void set_nz(uint32_t res) {
-  g_cpu.n = (res & MSB<SZ>) != 0;
-  g_cpu.z = (res & MASK<SZ>) == 0;
+  if constexpr (SZ == 1) {
+    g_cpu.n = int8_t(res) < 0;
+    g_cpu.z = uint8_t(res) == 0;
+  } else if constexpr (SZ == 2) {
+    g_cpu.n = int16_t(res) < 0;
+    g_cpu.z = uint16_t(res) == 0;
+  } else {
+    g_cpu.n = int32_t(res) < 0;
+    g_cpu.z = res == 0;
+  }
 }
 template <int SZ> inline void set_logic_flags(uint32_t res) {
   set_nz<SZ>(res);
