@@ -8,8 +8,9 @@ packages=(
   libsdl2-dev
   libgtest-dev googletest
   zlib1g-dev
-  binutils-m68k-linux-gnu
-  xvfb xauth x11-apps
+  binutils-m68k-linux-gnu gcc-m68k-linux-gnu
+  xvfb xauth x11-apps x11-utils
+  zenity
   clang
 )
 

@@ -21,11 +21,7 @@ set(VDR_68K_HEADER ${CMAKE_CURRENT_LIST_DIR}/m68k_segment_header.s)
 
 function(vdr_68k_game NAME)
   cmake_parse_arguments(G "" "RSRC;GLOBALS" "ASM" ${ARGN})
-  if(NOT G_GLOBALS)
-    set(G_GLOBALS 1024)
-  endif()
   set(work ${CMAKE_BINARY_DIR}/m68k/${NAME})
-  set(out ${CMAKE_BINARY_DIR}/games/${NAME})
 
   set(objects)
   set(index 0)
@@ -36,7 +32,7 @@ function(vdr_68k_game NAME)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
       COMMAND ${M68K_AS} -m68020 --register-prefix-optional -I ${CMAKE_SOURCE_DIR}/tests/fixtures
               -o ${obj} ${src}
-      DEPENDS ${src} ${CMAKE_SOURCE_DIR}/tests/fixtures/traps.inc
+      DEPENDS ${src} ${CMAKE_SOURCE_DIR}/tests/fixtures/traps.inc ${CMAKE_SOURCE_DIR}/tests/fixtures/checks.inc
       COMMENT "Assembling ${NAME}: ${src}" VERBATIM)
     list(APPEND objects ${obj})
     math(EXPR index "${index} + 1")
@@ -47,7 +43,18 @@ function(vdr_68k_game NAME)
     COMMAND ${M68K_OBJCOPY} -O binary ${work}/code.elf ${work}/code1.bin
     DEPENDS ${objects}
     COMMENT "Linking ${NAME}" VERBATIM)
+  vdr_68k_pack(${NAME} ${work}/code1.bin "${G_RSRC}" "${G_GLOBALS}")
+  set(VDR_GAME_DIR_${NAME} ${VDR_GAME_DIR_${NAME}} PARENT_SCOPE)
+endfunction()
 
+# vdr_68k_pack(NAME code1.bin rsrc globals): packs a linked code segment into the game folder
+# ${CMAKE_BINARY_DIR}/games/NAME (see vdr_68k_game); rsrc and globals may be "".
+function(vdr_68k_pack NAME code1 G_RSRC G_GLOBALS)
+  if(NOT G_GLOBALS)
+    set(G_GLOBALS 1024)
+  endif()
+  set(work ${CMAKE_BINARY_DIR}/m68k/${NAME})
+  set(out ${CMAKE_BINARY_DIR}/games/${NAME})
   # CODE 0: above-A5 size, below-A5 size, jump-table length 8, offset 32, then the entry
   # (routine offset 0, segment 1, in its unloaded form).
   math(EXPR below "${G_GLOBALS}" OUTPUT_FORMAT HEXADECIMAL)
@@ -60,8 +67,8 @@ function(vdr_68k_game NAME)
   set(desc "# Generated for the 68k program ${NAME}.\n")
   string(APPEND desc "'Vdro' 0 text=\"${NAME}\"\n")
   string(APPEND desc "'CODE' 0 hex=00000028${below}00000008000000200000" "3F3C0001A9F0\n")
-  string(APPEND desc "'CODE' 1 file=${work}/code1.bin\n")
-  set(depends ${work}/code1.bin)
+  string(APPEND desc "'CODE' 1 file=${code1}\n")
+  set(depends ${code1})
   if(G_RSRC)
     get_filename_component(rsrc ${G_RSRC} ABSOLUTE)
     get_filename_component(rsrc_dir ${rsrc} DIRECTORY)

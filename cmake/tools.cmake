@@ -8,3 +8,6 @@ target_include_directories(vdr_rsrc_description PUBLIC ${CMAKE_SOURCE_DIR})
 add_executable(mkrsrc ${CMAKE_SOURCE_DIR}/tools/mkrsrc.cpp)
 target_link_libraries(mkrsrc PRIVATE vdr_rsrc_description)
 
+
+add_executable(reloc_table ${CMAKE_SOURCE_DIR}/tools/reloc_table.cpp)
+target_link_libraries(reloc_table PRIVATE vdr_rsrc_description)

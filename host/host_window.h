@@ -4,6 +4,8 @@
 #include <cstdint>
 
 void host_init(int w, int h, int scale, const char* title);  // fatal when video or the window fails
+// The scale cut to what the display holds (logged when cut), at least 1; host_init applies it.
+int host_fit_scale(int w, int h, int scale);
 void host_present(const uint8_t* bits, int row_bytes);       // shows a one-bit image of w x h pixels
 void host_cursor(const uint8_t* cursor, int show);           // 68-byte Cursor or null; show < 0 keeps
 void host_set_icon(const uint8_t* icl8, const uint8_t* icn); // icl8 (1024 bytes) and ICN# (256 bytes)
@@ -13,6 +15,8 @@ void host_sleep_ms(uint32_t ms);
 
 // Replaces the clock host_ms reads (for tests of Ticks arithmetic); null restores the real clock.
 void host_set_clock(uint32_t (*ms)());
+// Replaces what host_sleep_ms does (tests let a sleep advance their clock); null restores the real sleep.
+void host_set_sleep(void (*sleep)(uint32_t ms));
 
 // Pure conversions, also used by the tests.
 // One-bit rows (most significant bit leftmost, 1 black) to opaque ARGB pixels, pitch in bytes.

@@ -35,6 +35,11 @@ int plat_is_dir(const char* path) {
   return stat(path, &st) == 0 && is_folder(st) ? 1 : 0;
 }
 
+int plat_is_file(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
 void plat_hide(const char*) {}
 
 int plat_exists(const char* path) {
@@ -131,6 +136,11 @@ int plat_copy(const char* src, const char* dst) {
   return ok ? 0 : -1;
 }
 
+int plat_same_file(const char* a, const char* b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 void plat_exe_dir(char* out, int size) {
   if (size <= 0) return;
   out[0] = '\0';
@@ -150,8 +160,9 @@ void plat_exe_dir(char* out, int size) {
 }
 
 int plat_user_dir(char* out, int size) {
+  // An empty HOME is no home: taken literally it would put the save folder at the filesystem root.
   const char* home = getenv("HOME");
-  if (!home) home = ".";
+  if (!home || !*home) home = ".";
   return snprintf(out, static_cast<size_t>(size), "%s/Library/Application Support/Veldramo", home);
 }
 

@@ -16,30 +16,16 @@
 #include "cpu/m68k.h"
 #include "host/platform_files.h"
 #include "os/file_info.h"
+#include "os/param_block.h"
 #include "os/sound_driver.h"
 
 namespace {
 
-constexpr const char* RSRC_DIR = ".rsrc";
-constexpr const char* FINF_DIR = ".finf";
 constexpr int OPEN_FILES = 24;
 constexpr int16_t FIRST_FILE_REFNUM = 100;
 constexpr int16_t SOUND_REFNUM = -4;
 constexpr uint32_t FINFO_SIZE = 16;
 constexpr uint32_t LM_TICKS = 0x16A;
-
-// ParamBlockRec fields.
-constexpr uint32_t IO_COMPLETION = 12;
-constexpr uint32_t IO_RESULT = 16;
-constexpr uint32_t IO_NAME = 18;
-constexpr uint32_t IO_REFNUM = 24;
-constexpr uint32_t IO_PERM = 27;
-constexpr uint32_t IO_MISC = 28;
-constexpr uint32_t IO_BUFFER = 32;
-constexpr uint32_t IO_REQCOUNT = 36;
-constexpr uint32_t IO_ACTCOUNT = 40;
-constexpr uint32_t IO_POSMODE = 44;
-constexpr uint32_t IO_POSOFFSET = 46;
 
 constexpr uint32_t ASYNC_BIT = 0x0400;
 constexpr uint8_t FS_RD_PERM = 1;
@@ -53,18 +39,6 @@ struct OpenFile {
 
 std::string g_save;
 OpenFile g_fcb[OPEN_FILES];
-
-std::string data_path(const std::string& name) { return g_save + "/" + name; }
-std::string side_path(const char* sub, const std::string& name) { return g_save + "/" + sub + "/" + name; }
-
-int is_file(const std::string& path) { return plat_exists(path.c_str()) && !plat_is_dir(path.c_str()); }
-
-// The host name of the name at ioNamePtr, or the error that refuses it.
-int16_t checked_name(uint32_t name_ptr, std::string* name) {
-  *name = name_of(name_ptr);
-  if (name->empty()) return fs_err::fnfErr;
-  return fs_name_ok(*name) ? fs_err::noErr : fs_err::bdNamErr;
-}
 
 OpenFile* slot_of(uint32_t pb) {
   int i = int16_t(rw(pb + IO_REFNUM)) - FIRST_FILE_REFNUM;
@@ -95,13 +69,13 @@ int16_t open_file(uint32_t pb, int rsrc) {
   uint32_t name_ptr = rl(pb + IO_NAME) & ADDR_MASK;
   if (name_ptr && rb(name_ptr) != 0 && rb(name_ptr + 1) == '.') return open_driver(name_ptr, pb);
   std::string name;
-  if (int16_t err = checked_name(name_ptr, &name)) return err;
-  std::string path = rsrc ? side_path(RSRC_DIR, name) : data_path(name);
-  if (rsrc && !plat_exists(path.c_str()) && is_file(data_path(name))) {
+  if (int16_t err = fs_checked_name(name_ptr, &name)) return err;
+  std::string path = rsrc ? fs_side_path(FS_RSRC_DIR, name) : fs_data_path(name);
+  if (rsrc && !plat_exists(path.c_str()) && fs_is_file(fs_data_path(name))) {
     // A file without a resource fork gets an empty one, which reads as an empty fork.
     if (FILE* f = fopen(path.c_str(), "wb")) fclose(f);
   }
-  if (!is_file(path)) return fs_err::fnfErr;
+  if (!fs_is_file(path)) return fs_err::fnfErr;
   FILE* f = nullptr;
   if (rb(pb + IO_PERM) != FS_RD_PERM) f = fopen(path.c_str(), "r+b");
   if (!f) f = fopen(path.c_str(), "rb");
@@ -182,46 +156,54 @@ int16_t transfer(uint32_t pb, int write) {
 
 int16_t create_file(uint32_t pb) {
   std::string name;
-  if (int16_t err = checked_name(rl(pb + IO_NAME) & ADDR_MASK, &name))
+  if (int16_t err = fs_checked_name(rl(pb + IO_NAME) & ADDR_MASK, &name))
     return err == fs_err::fnfErr ? fs_err::bdNamErr : err;
-  std::string data = data_path(name);
+  std::string data = fs_data_path(name);
   if (plat_exists(data.c_str())) return fs_err::dupFNErr;
   FILE* f = fopen(data.c_str(), "wb");
   if (!f) return fs_err::dskFulErr;
-  fclose(f);
-  if (FILE* fi = fopen(side_path(FINF_DIR, name).c_str(), "wb")) {
+  bool ok = fclose(f) == 0;
+  // A Finder-information file that cannot be made at all is left out, as before; one that was made
+  // but could not be written (a full disk) takes the new file with it: nothing half-made stays.
+  std::string finf = fs_side_path(FS_FINF_DIR, name);
+  if (FILE* fi = ok ? fopen(finf.c_str(), "wb") : nullptr) {
     const uint8_t zero[FINFO_SIZE] = {};
-    fwrite(zero, 1, FINFO_SIZE, fi);
-    fclose(fi);
+    ok = fwrite(zero, 1, FINFO_SIZE, fi) == FINFO_SIZE;
+    ok = fclose(fi) == 0 && ok;
+    if (!ok) remove(finf.c_str());
+  }
+  if (!ok) {
+    remove(data.c_str());
+    return fs_err::dskFulErr;
   }
   return fs_err::noErr;
 }
 
 int16_t delete_file(uint32_t pb) {
   std::string name;
-  if (int16_t err = checked_name(rl(pb + IO_NAME) & ADDR_MASK, &name)) return err;
-  std::string data = data_path(name);
-  if (!is_file(data)) return fs_err::fnfErr;
+  if (int16_t err = fs_checked_name(rl(pb + IO_NAME) & ADDR_MASK, &name)) return err;
+  std::string data = fs_data_path(name);
+  if (!fs_is_file(data)) return fs_err::fnfErr;
   if (remove(data.c_str()) != 0) return fs_err::ioErr;
-  remove(side_path(RSRC_DIR, name).c_str());
-  remove(side_path(FINF_DIR, name).c_str());
+  remove(fs_side_path(FS_RSRC_DIR, name).c_str());
+  remove(fs_side_path(FS_FINF_DIR, name).c_str());
   return fs_err::noErr;
 }
 
 int16_t rename_file(uint32_t pb) {
   std::string from, to;
-  if (int16_t err = checked_name(rl(pb + IO_NAME) & ADDR_MASK, &from)) return err;
-  if (int16_t err = checked_name(rl(pb + IO_MISC) & ADDR_MASK, &to))
+  if (int16_t err = fs_checked_name(rl(pb + IO_NAME) & ADDR_MASK, &from)) return err;
+  if (int16_t err = fs_checked_name(rl(pb + IO_MISC) & ADDR_MASK, &to))
     return err == fs_err::fnfErr ? fs_err::bdNamErr : err;
-  if (plat_exists(data_path(to).c_str())) return fs_err::dupFNErr;
+  if (plat_exists(fs_data_path(to).c_str())) return fs_err::dupFNErr;
   // The data fork moves first; when it cannot, the sidecars stay with it rather than leave it.
-  std::string old_data = data_path(from);
-  if (plat_exists(old_data.c_str()) && g_fs_rename(old_data.c_str(), data_path(to).c_str()) != 0)
+  std::string old_data = fs_data_path(from);
+  if (plat_exists(old_data.c_str()) && g_fs_rename(old_data.c_str(), fs_data_path(to).c_str()) != 0)
     return fs_err::ioErr;
   int16_t result = fs_err::noErr;
-  for (const char* sub : {RSRC_DIR, FINF_DIR}) {
-    std::string old_side = side_path(sub, from);
-    if (plat_exists(old_side.c_str()) && g_fs_rename(old_side.c_str(), side_path(sub, to).c_str()) != 0)
+  for (const char* sub : {FS_RSRC_DIR, FS_FINF_DIR}) {
+    std::string old_side = fs_side_path(sub, from);
+    if (plat_exists(old_side.c_str()) && g_fs_rename(old_side.c_str(), fs_side_path(sub, to).c_str()) != 0)
       result = fs_err::ioErr;
   }
   return result;
@@ -261,7 +243,7 @@ int (*g_fs_rename)(const char* from, const char* to) = rename;
 void fs_init(const char* save_dir, const char* game_dir) {
   g_save = save_dir;  // kept whole: a shortened path would name another folder
   plat_mkdir(g_save.c_str());
-  for (const char* sub : {RSRC_DIR, FINF_DIR}) {
+  for (const char* sub : {FS_RSRC_DIR, FS_FINF_DIR}) {
     std::string p = g_save + "/" + sub;
     plat_mkdir(p.c_str());
     plat_hide(p.c_str());
@@ -270,34 +252,50 @@ void fs_init(const char* save_dir, const char* game_dir) {
 
 const char* fs_save_dir() { return g_save.c_str(); }
 
+std::string fs_data_path(const std::string& name) { return g_save + "/" + name; }
+
+std::string fs_side_path(const char* sub, const std::string& name) { return g_save + "/" + sub + "/" + name; }
+
+int fs_is_file(const std::string& path) { return plat_exists(path.c_str()) && !plat_is_dir(path.c_str()); }
+
+std::string fs_host_name(std::string mac_name) {
+  size_t colon = mac_name.rfind(':');
+  if (colon != std::string::npos) mac_name.erase(0, colon + 1);
+  for (char& c : mac_name) {
+    uint8_t u = uint8_t(c);
+    if (u < 0x20 || strchr("/\\*?\"<>|", c)) c = '_';
+  }
+  return mac_name;
+}
+
 std::string name_of(uint32_t name_ptr) {
-  std::string out;
-  if (name_ptr == 0) return out;
+  std::string mac_name;
+  if (name_ptr == 0) return mac_name;
   uint32_t len = rb(name_ptr);
   for (uint32_t i = 1; i <= len; i++) {
     uint8_t c = uint8_t(rb(name_ptr + i));
     if (c == 0) break;
-    out.push_back(char(c));
+    mac_name.push_back(char(c));
   }
-  size_t colon = out.rfind(':');
-  if (colon != std::string::npos) out.erase(0, colon + 1);
-  for (char& c : out) {
-    uint8_t u = uint8_t(c);
-    if (u < 0x20 || strchr("/\\*?\"<>|", c)) c = '_';
-  }
-  return out;
+  return fs_host_name(mac_name);
+}
+
+int16_t fs_checked_name(uint32_t name_ptr, std::string* name) {
+  *name = name_of(name_ptr);
+  if (name->empty()) return fs_err::fnfErr;
+  return fs_name_ok(*name) ? fs_err::noErr : fs_err::bdNamErr;
 }
 
 int fs_name_ok(const std::string& n) {
-  return !n.empty() && n != "." && n != ".." && n != RSRC_DIR && n != FINF_DIR;
+  return !n.empty() && n != "." && n != ".." && n != FS_RSRC_DIR && n != FS_FINF_DIR;
 }
 
 int fs_rsrc_path(uint32_t name_ptr, int16_t, std::string* out, int create) {
   std::string name;
-  if (int16_t err = checked_name(name_ptr, &name)) return err;
-  *out = side_path(RSRC_DIR, name);
+  if (int16_t err = fs_checked_name(name_ptr, &name)) return err;
+  *out = fs_side_path(FS_RSRC_DIR, name);
   if (!create) return plat_exists(out->c_str()) ? 0 : fs_err::fnfErr;
-  std::string data = data_path(name);
+  std::string data = fs_data_path(name);
   if (!plat_exists(data.c_str())) {
     if (FILE* f = fopen(data.c_str(), "wb")) fclose(f);
   }

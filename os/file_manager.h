@@ -10,6 +10,13 @@
 void fs_init(const char* save_dir, const char* game_dir);
 const char* fs_save_dir();
 
+// The two sidecar folders inside the save folder.
+constexpr const char* FS_RSRC_DIR = ".rsrc";
+constexpr const char* FS_FINF_DIR = ".finf";
+std::string fs_data_path(const std::string& host_name);                   // the data fork
+std::string fs_side_path(const char* sub, const std::string& host_name);  // a sidecar file
+int fs_is_file(const std::string& path);  // 1 when something that is not a folder is there
+
 // The host path of a Mac file's resource fork in the ".rsrc" folder. create 0: 0 when the fork file is
 // there, else fnfErr. create 1: makes an empty data file when the Mac file has none; 0. An empty name
 // gives fnfErr, a name that would reach the folder structure (".", "..", a sidecar folder) bdNamErr.
@@ -22,9 +29,13 @@ void fs_os_trap(uint32_t trap);
 // The host name of the Mac name at name_ptr (a Pascal string): its last ':'-part, with control
 // characters and / \ * ? " < > | turned into '_'. Empty for a null pointer or an empty name.
 std::string name_of(uint32_t name_ptr);
+std::string fs_host_name(std::string mac_name);  // the same mapping of a name already in host memory
 // 1 when a host name may stand for a file in the save folder: not empty, not "." or "..", and not the
 // name of one of the sidecar folders, so no Mac name ever reaches the folder structure itself.
 int fs_name_ok(const std::string& host_name);
+// The host name of the Mac name at name_ptr: 0 (noErr), fnfErr for an empty name, bdNamErr for a name
+// that fs_name_ok refuses.
+int16_t fs_checked_name(uint32_t name_ptr, std::string* name);
 
 // The host rename Rename uses, replaceable by tests to inject a failing disk.
 extern int (*g_fs_rename)(const char* from, const char* to);

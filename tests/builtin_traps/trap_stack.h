@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <vector>
 
 #include "core/memory.h"
 #include "core/trap_dispatch.h"
@@ -16,7 +16,7 @@ constexpr uint32_t ARGS_AT = 0x8000;  // where the last argument lies
 
 // The first argument lies highest and the last at ARGS_AT. The 8 bytes above the arguments, where a
 // function result goes, are filled with $EE so that a result not written shows.
-inline TrapCall push_args(uint32_t trap, std::initializer_list<Arg> args) {
+inline TrapCall push_args(uint32_t trap, const std::vector<Arg>& args) {
   uint32_t total = 0;
   for (const Arg& a : args) total += a.size;
   for (uint32_t i = 0; i < 8; i++) wb(ARGS_AT + total + i, 0xEE);

@@ -223,10 +223,10 @@ TEST_F(MemoryManager, BlockMoveCopiesAsThroughATemporaryBuffer) {
   os(0xA02E, 8, 0x5000, 0x5002);
   char buf[10] = {};
   ram_read(buf, 0x5000, 10);
-  EXPECT_STREQ(buf, "ababcdefgh");
+  EXPECT_EQ(std::string(buf, 10), "ababcdefgh");
   os(0xA02E, 6, 0x5004, 0x5000);
   ram_read(buf, 0x5000, 10);
-  EXPECT_STREQ(buf, "cdefghefgh");
+  EXPECT_EQ(std::string(buf, 10), "cdefghefgh");
   os(0xA02E, 0, 0x5000, 0x6000);  // count 0 moves nothing
   EXPECT_EQ(rb(0x6000), 0u);
 }
@@ -319,6 +319,31 @@ TEST_F(MemoryManager, AStaleHandleIsNoHandleAndLeavesTheMasterPointerAreaAlone) 
   EXPECT_EQ(memcmp(before, after, sizeof before), 0);
   EXPECT_EQ(mm_newhandle(4, 0), h2);
   EXPECT_EQ(mm_newhandle(4, 0), h1);
+}
+
+// The free master pointers are chained in emulated memory. A game that overwrites a freed one (any
+// value: outside the table, unaligned, a master pointer in use, itself) loses the rest of the chain,
+// and every new handle is still a distinct master pointer of the table.
+TEST_F(MemoryManager, AnOverwrittenFreeMasterPointerNeverLeadsOutOfTheTable) {
+  for (uint32_t link : {0xFFFFFCu, 0x100002u, 0x0u + 0x120000u, 0x100000u, 0x100004u}) {
+    mm_init();
+    uint32_t keep = mm_newhandle(8, 0);  // $100000, in use
+    uint32_t h1 = mm_newhandle(8, 0);    // $100004
+    uint32_t h2 = mm_newhandle(8, 0);
+    mm_newptr(4, 0);
+    mm_disposhandle(h1);
+    mm_disposhandle(h2);  // the chain: h2, then h1
+    wl(h2, link);
+    testing::internal::CaptureStderr();
+    std::set<uint32_t> handles = {keep};
+    for (int i = 0; i < 3; i++) {
+      uint32_t n = mm_newhandle(4, 0);
+      EXPECT_TRUE(mm_is_handle(n)) << std::hex << link;
+      EXPECT_TRUE(handles.insert(n).second) << "handle handed out twice, link " << std::hex << link;
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    if (link != h1) EXPECT_NE(log.find("was overwritten"), std::string::npos) << log;
+  }
 }
 
 TEST_F(MemoryManager, HandleFromHostBytes) {

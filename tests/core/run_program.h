@@ -15,8 +15,20 @@ struct ProgramRun {
 
 // Runs build/veldramo with `args`, in the headless environment plus `env` (NAME, VALUE pairs). The save
 // folder is a fresh temporary folder unless env names VDR_SAVE. Output to a file named after `label`.
+// A sanitizer report in the log (sanitized test build) fails the calling test.
 ProgramRun run_program(const std::string& label, const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& env);
+
+// The same in two steps, for tests that signal the running program: start it, then wait for its end
+// (a program killed by a signal has status 128 + the signal).
+struct StartedProgram {
+  int pid;  // -1 when it could not be started
+  std::string label, err_path, dump_path;
+  ProgramRun run;
+};
+StartedProgram start_program(const std::string& label, const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& env);
+ProgramRun finish_program(StartedProgram& started);
 
 // Black pixels of a P4 dump, counted in the rectangle [x0, x1) x [y0, y1).
 int black_pixels(const std::string& pbm, int x0, int y0, int x1, int y1);
@@ -26,5 +38,6 @@ std::string game_dir(const std::string& name);
 
 // Compares a screen dump with the golden PBM at golden_path: "" when they are equal, otherwise what
 // differs (no golden file, another size, the first differing screen row). With VDR_UPDATE_GOLDEN set
-// the dump is first written as the new golden file (look at it before committing it).
+// the dump is written as the new golden file (look at it before committing it) and the test is marked
+// skipped, with nothing compared.
 std::string golden_screen_mismatch(const std::string& dump, const std::string& golden_path);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,18 +30,19 @@ inline void put_be32(uint8_t* p, uint32_t v) {
   p[3] = uint8_t(v);
 }
 
-// An item whose data stays alive for the whole test run (the strings are interned in a static list).
+// An item whose data stays alive for the whole test run (the strings are kept in a static deque, whose
+// elements never move).
 inline ForkItem item(const char* type, int32_t id, const std::string& name, const std::string& data,
                      uint32_t attrs = 0) {
-  static std::vector<std::string*> keep;
-  keep.push_back(new std::string(data));
+  static std::deque<std::string> keep;
+  keep.push_back(data);
   ForkItem it{};
   it.type = fourcc(type);
   it.id = id;
   it.name[0] = uint8_t(name.size());
   memcpy(it.name + 1, name.data(), name.size());
   it.attributes = attrs;
-  it.data = reinterpret_cast<const uint8_t*>(keep.back()->data());
+  it.data = reinterpret_cast<const uint8_t*>(keep.back().data());
   it.length = uint32_t(data.size());
   return it;
 }

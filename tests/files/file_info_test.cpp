@@ -1,0 +1,241 @@
+// File and volume information over a temporary save folder: the lengths and Finder information each
+// file reports, the indexed listing, the volume "VDR" and the working-directory selectors.
+#include <cerrno>
+#include <set>
+
+#include "core/resource_fork.h"
+#include "host/platform_files.h"
+#include "tests/files/file_fixture.h"
+
+namespace {
+
+enum : uint32_t { GetVolInfo = 0xA007, HGetVInfo = 0xA207, GetFileInfo = 0xA00C, SetFileInfo = 0xA00D,
+                  GetVol = 0xA014, SetVol = 0xA015 };
+
+constexpr uint32_t MAC_EPOCH_OFFSET = 2082844800u;
+
+class FileInfo : public FileManager {
+ protected:
+  // Sets Finder information through the trap.
+  int16_t set_info(const std::string& file, const std::string& finfo, uint32_t trap = SetFileInfo,
+                   uint32_t d0 = 0) {
+    memset(g_ram + PB, 0, 80);
+    name(NAME, file);
+    wl(PB + 18, NAME);
+    memcpy(g_ram + PB + 32, finfo.data(), 16);
+    return again(trap, d0);
+  }
+  int16_t get_indexed(int16_t index) {
+    memset(g_ram + PB, 0, 80);
+    memset(g_ram + NAME, 0xEE, 256);
+    wl(PB + 18, NAME);
+    ww(PB + 28, uint16_t(index));
+    return again(GetFileInfo);
+  }
+  // A call with the block filled with `fill` and ioNamePtr at an empty name buffer.
+  int16_t named_call(uint32_t trap, uint8_t fill, uint32_t d0 = 0) {
+    memset(g_ram + PB, fill, 100);
+    memset(g_ram + NAME, 0, 8);
+    wl(PB + 18, NAME);
+    return again(trap, d0);
+  }
+  std::string finfo() const { return std::string(reinterpret_cast<const char*>(g_ram + PB + 32), 16); }
+  std::string pstring(uint32_t at) const {
+    return std::string(reinterpret_cast<const char*>(g_ram + at + 1), g_ram[at]);
+  }
+};
+
+const std::string TEXT_FINFO("TEXTVdro\x01\x00\x00\x10\x00\x20\x00\x00", 16);
+
+// Files of 0, 1, 512 and 513 bytes: logical and physical lengths of both forks.
+TEST_F(FileInfo, LengthsOfBothForks) {
+  struct Case {
+    const char* name;
+    size_t data, rsrc;  // rsrc of SIZE_MAX: no ".rsrc" file
+    uint32_t data_py, rsrc_py;
+  };
+  constexpr size_t NONE = SIZE_MAX;
+  const Case cases[] = {
+      {"empty", 0, NONE, 0, 0},
+      {"one", 1, 1, 512, 512},
+      {"block", 512, 0, 512, 0},
+      {"block and one", 513, 513, 1024, 1024},
+  };
+  for (const Case& c : cases) {
+    write_file((save() / c.name).string(), std::string(c.data, 'd'));
+    if (c.rsrc != NONE) write_file((save() / ".rsrc" / c.name).string(), std::string(c.rsrc, 'r'));
+    memset(g_ram + PB + 80, 0x77, 40);  // catalog fields beyond 80 stay as the caller left them
+    ASSERT_EQ(call(GetFileInfo, c.name), 0) << c.name;
+    EXPECT_EQ(rl(PB + 48), 1u) << c.name;  // ioFlNum
+    EXPECT_EQ(rl(PB + 54), c.data) << c.name;
+    EXPECT_EQ(rl(PB + 58), c.data_py) << c.name;
+    EXPECT_EQ(rl(PB + 64), c.rsrc == NONE ? 0 : c.rsrc) << c.name;
+    EXPECT_EQ(rl(PB + 68), c.rsrc_py) << c.name;
+    EXPECT_EQ(finfo(), std::string(16, '\0')) << c.name;
+    int64_t size, ctime, mtime;
+    ASSERT_EQ(plat_stat((save() / c.name).c_str(), &size, &ctime, &mtime), 0);
+    EXPECT_EQ(rl(PB + 72), uint32_t(ctime) + MAC_EPOCH_OFFSET) << c.name;
+    EXPECT_EQ(rl(PB + 76), uint32_t(mtime) + MAC_EPOCH_OFFSET) << c.name;
+    EXPECT_EQ(call(0xA260, c.name, 9), 0) << "GetCatInfo";
+    EXPECT_EQ(rl(PB + 54), c.data) << c.name;
+    for (uint32_t i = 80; i < 120; i++) ASSERT_EQ(g_ram[PB + i], 0x77) << c.name << " byte " << i;
+  }
+  // OpenRF makes an empty fork file: still 0.
+  ASSERT_EQ(call(Create, "made"), 0);
+  ASSERT_EQ(call(OpenRF, "made"), 0);
+  ASSERT_EQ(call(GetFileInfo, "made"), 0);
+  EXPECT_EQ(rl(PB + 64), 0u);
+  EXPECT_EQ(rl(PB + 54), 0u);
+}
+
+TEST_F(FileInfo, FinderInformationIsKeptVerbatim) {
+  ASSERT_EQ(call(Create, "Doc"), 0);
+  ASSERT_EQ(call(GetFileInfo, "Doc"), 0);
+  EXPECT_EQ(finfo(), std::string(16, '\0'));
+  ASSERT_EQ(set_info("Doc", TEXT_FINFO), 0);
+  EXPECT_EQ(read_file((save() / ".finf" / "Doc").string()), TEXT_FINFO);
+  memset(g_ram + PB, 0xAB, 80);
+  name(NAME, "Doc");
+  wl(PB + 18, NAME);
+  ww(PB + 28, 0);
+  ASSERT_EQ(again(GetFileInfo), 0);
+  EXPECT_EQ(finfo(), TEXT_FINFO);
+  EXPECT_EQ(g_ram[PB + 30], 0);  // ioFlAttrib and the rest of 30..79 were cleared
+  EXPECT_EQ(rw(PB + 24), 0u);    // ioFRefNum
+  EXPECT_EQ(rw(PB + 52), 0u);
+
+  // SetCatInfo writes the same way; a short ".finf" file reads with the rest zero.
+  ASSERT_EQ(set_info("Doc", std::string("APPL????", 8) + std::string(8, '\0'), 0xA260, 10), 0);
+  EXPECT_EQ(read_file((save() / ".finf" / "Doc").string()).substr(0, 8), "APPL????");
+  write_file((save() / ".finf" / "Doc").string(), "TE");
+  ASSERT_EQ(call(GetFileInfo, "Doc"), 0);
+  EXPECT_EQ(finfo(), std::string("TE") + std::string(14, '\0'));
+
+  // No data fork: fnfErr, even with sidecars of that name; nothing is written for it.
+  write_file((save() / ".rsrc" / "Ghost").string(), "fork");
+  write_file((save() / ".finf" / "Ghost").string(), TEXT_FINFO);
+  EXPECT_EQ(call(GetFileInfo, "Ghost"), -43);
+  EXPECT_EQ(set_info("Nobody", TEXT_FINFO), -43);
+  EXPECT_FALSE(fs::exists(save() / ".finf" / "Nobody"));
+  EXPECT_EQ(call(GetFileInfo, ""), -43);
+  EXPECT_EQ(set_info("..", TEXT_FINFO), -37);
+}
+
+// A failed write of the Finder information is reported, and the old bytes stay.
+TEST_F(FileInfo, SetFileInfoReportsAFailedWriteAndKeepsTheOldBytes) {
+  ASSERT_EQ(call(Create, "Doc"), 0);
+  ASSERT_EQ(set_info("Doc", TEXT_FINFO), 0);
+
+  g_fork_fwrite = [](const void*, size_t, FILE*) -> size_t {
+    errno = ENOSPC;
+    return 0;
+  };
+  EXPECT_EQ(set_info("Doc", std::string(16, 'X')), -34);  // dskFulErr for a full disk
+  g_fork_fwrite = [](const void* p, size_t n, FILE* f) { return fwrite(p, 1, n, f); };
+  EXPECT_EQ(read_file((save() / ".finf" / "Doc").string()), TEXT_FINFO);
+
+  // The Finder-information folder replaced by a plain file: nothing can be written there (ioErr).
+  fs::remove_all(save() / ".finf");
+  write_file((save() / ".finf").string(), "in the way");
+  EXPECT_EQ(set_info("Doc", TEXT_FINFO), -36);
+  EXPECT_EQ(read_file((save() / ".finf").string()), "in the way");
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(save())) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{".finf", ".rsrc", "Doc"})) << "no temporary file is left";
+}
+
+// The indexed listing and the volume's file count describe the same plain files: dot files and the
+// sidecar folders and any subfolder are skipped.
+TEST_F(FileInfo, IndexedListingMatchesTheVolumeFileCount) {
+  for (const char* n : {"alpha", "beta", "gamma"}) write_file((save() / n).string(), n);
+  write_file((save() / ".hidden").string(), "dot");
+  fs::create_directory(save() / "sub");
+  write_file((save() / "sub" / "inner").string(), "inside");
+
+  std::set<std::string> seen;
+  int16_t i = 1;
+  for (; get_indexed(i) == 0; i++) {
+    std::string n = pstring(NAME);
+    seen.insert(n);
+    EXPECT_EQ(rl(PB + 54), n.size()) << n;  // each file holds its own name
+  }
+  EXPECT_EQ(i, 4);
+  EXPECT_EQ(seen, (std::set<std::string>{"alpha", "beta", "gamma"}));
+  EXPECT_EQ(get_indexed(4), -43);
+  EXPECT_EQ(g_ram[NAME], 0xEE) << "nothing is written for an index past the last";
+
+  memset(g_ram + PB, 0, 120);
+  wl(PB + 18, NAME);
+  ASSERT_EQ(again(GetVolInfo), 0);
+  EXPECT_EQ(rw(PB + 40), 3u);
+
+  // A negative index names the file by ioNamePtr.
+  name(NAME, "beta");
+  ww(PB + 28, 0xFFFF);
+  EXPECT_EQ(again(GetFileInfo), 0);
+  EXPECT_EQ(rl(PB + 54), 4u);
+}
+
+// The long host name is handed back whole (the name buffer is a Str255).
+TEST_F(FileInfo, IndexedNamesAreTheHostNamesUpTo255Characters) {
+  std::string long_name(200, 'n');
+  write_file((save() / long_name).string(), "");
+  ASSERT_EQ(get_indexed(1), 0);
+  EXPECT_EQ(pstring(NAME), long_name);
+  EXPECT_EQ(g_ram[NAME + 201], 0xEE);
+}
+
+TEST_F(FileInfo, TheVolumeIsVDRWithRefNumMinusOne) {
+  write_file((save() / "one").string(), "1");
+  for (uint32_t trap : {GetVolInfo, HGetVInfo}) {
+    ASSERT_EQ(named_call(trap, 0xCC), 0);
+    EXPECT_EQ(pstring(NAME), "VDR");
+    EXPECT_EQ(int16_t(rw(PB + 22)), -1);
+    uint32_t now = uint32_t(time(nullptr)) + MAC_EPOCH_OFFSET;
+    EXPECT_LE(now - rl(PB + 30), 2u);
+    EXPECT_EQ(rw(PB + 40), 1u);
+    const std::pair<uint32_t, uint32_t> words[] = {{34, 0}, {36, 0}, {38, 0}, {42, 0}, {44, 0},
+                                                   {46, 0xFFFF}, {48, 0}, {50, 16384}, {52, 0},
+                                                   {54, 16384}, {56, 0}, {58, 0}, {60, 100}, {62, 0x8000}};
+    for (auto [at, want] : words) EXPECT_EQ(rw(PB + at), want) << std::hex << trap << " at " << std::dec << at;
+    if (trap == HGetVInfo) {
+      const std::pair<uint32_t, uint32_t> hfs[] = {{64, 0}, {66, 0}, {68, 1}, {70, 0}, {72, 0},
+                                                   {74, 0xFFFF}, {76, 2}, {78, 0}, {80, 0}};
+      for (auto [at, want] : hfs) EXPECT_EQ(rw(PB + at), want) << "HGetVInfo at " << at;
+    } else {
+      for (uint32_t at = 64; at < 82; at++) EXPECT_EQ(g_ram[PB + at], 0xCC) << "GetVolInfo at " << at;
+    }
+    EXPECT_EQ(g_ram[PB + 82], 0xCC) << "nothing beyond offset 81";
+  }
+  // No name pointer: nothing is written for the name.
+  memset(g_ram + PB, 0, 100);
+  g_ram[0] = 0x5A;
+  ASSERT_EQ(again(GetVolInfo), 0);
+  EXPECT_EQ(g_ram[0], 0x5A);
+
+  ASSERT_EQ(named_call(GetVol, 0), 0);
+  EXPECT_EQ(pstring(NAME), "VDR");
+  EXPECT_EQ(int16_t(rw(PB + 22)), -1);
+  EXPECT_EQ(again(SetVol), 0);
+}
+
+TEST_F(FileInfo, WorkingDirectorySelectors) {
+  struct Case {
+    uint32_t selector;
+    int16_t result;
+  };
+  for (Case c : {Case{1, 0}, Case{2, 0}, Case{7, 0}, Case{8, -50}, Case{3, -50}, Case{27, -50}}) {
+    EXPECT_EQ(named_call(0xA260, 0xCC, c.selector), c.result) << c.selector;
+    if (c.selector == 1) {
+      EXPECT_EQ(int16_t(rw(PB + 22)), -1);
+    }
+    if (c.selector == 7) {
+      EXPECT_EQ(pstring(NAME), "VDR");
+      EXPECT_EQ(rl(PB + 28), 0u);
+      EXPECT_EQ(int16_t(rw(PB + 32)), -1);
+      EXPECT_EQ(rl(PB + 48), 2u);
+    }
+  }
+}
+
+}  // namespace
