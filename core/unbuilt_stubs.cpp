@@ -5,19 +5,34 @@
 #include "core/builtin_traps.h"
 #include "core/memory.h"
 #include "core/trap_dispatch.h"
-#include "toolbox/window_manager.h"
+#include "os/sound_driver.h"
+#include "core/host_tick.h"
+#include "quickdraw/pixel_writer.h"
+#include "quickdraw/shapes.h"
+#include "toolbox/menu_bar.h"
 
-// Window Manager: no window ever needs an update.
-int wm_update_pending(uint32_t*) { return 0; }
-
-// Window Manager: the origin from the port's bounds; no update regions yet.
-void wm_global_origin(uint32_t port, int* h, int* v) {
-  *h = -static_cast<int16_t>(rw(port + 10));
-  *v = -static_cast<int16_t>(rw(port + 8));
+// Menu Manager: the bar as it looks with no menus, a white band over a black line with rounded
+// corners.
+void menu_draw_bar() {
+  uint32_t port = rl(0x9DE);
+  if (!port) return;
+  qd_fill_rect(port, rect_make(0, 0, 19, 512), PAT_WHITE, MODE_PAT_COPY);
+  qd_fill_rect(port, rect_make(19, 0, 20, 512), PAT_BLACK, MODE_PAT_COPY);
+  const int runs[5] = {5, 3, 1, 1, 1};
+  for (int row = 0; row < 5; row++) {
+    qd_fill_rect(port, rect_make(row, 0, row + 1, runs[row]), PAT_BLACK, MODE_PAT_COPY);
+    qd_fill_rect(port, rect_make(row, 512 - runs[row], row + 1, 512), PAT_BLACK, MODE_PAT_COPY);
+  }
+  hle_dirty();
 }
-void wm_invalidate(uint32_t, PackedRect) {}
+
 
 // The trap chain: each manager passes every word on until it is built.
 void wm_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void menu_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
 void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
+
+// Sound (the .Sound driver behind the File Manager)
+void snd_driver_write(uint32_t) {}
+void snd_stop() {}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "quickdraw/rects.h"
+#include "toolbox/window_manager.h"
 
 // ControlRecord field offsets (296 bytes, big-endian).
 enum : uint32_t {
@@ -23,12 +24,6 @@ enum : uint32_t {
   CTL_REFCON = 36,
   CTL_TITLE = 40,      // Str255
   CTL_RECORD_SIZE = 296,
-};
-
-// WindowRecord fields the Control Manager reads.
-enum : uint32_t {
-  WIN_VISIBLE = 110,       // byte, non-zero while shown
-  WIN_CONTROL_LIST = 140,  // the newest control
 };
 
 // Part codes.
