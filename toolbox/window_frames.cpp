@@ -168,3 +168,17 @@ void draw_title(uint32_t port, uint32_t w, PackedRect R, int rounded) {
   ww(port + PORT_TX_SIZE, size);
   ww(port + PORT_TX_MODE, mode);
 }
+
+// The size box in the bottom-right corner of the content, drawn with the window's own pen whether or
+// not the window is active.
+void draw_grow_icon(uint32_t w) {
+  uint32_t saved_port = qd_port();
+  qd_setport(w);
+  PackedRect pr = argrect(w + PORT_RECT);
+  int b = rect_bottom(pr), r = rect_right(pr);
+  qd_fill_rect(w, rect_make(b - 15, r - 15, b, r), PAT_WHITE, MODE_PAT_COPY);
+  qd_frame_rect(w, rect_make(b - 15, r - 16, b + 1, r + 1));
+  qd_frame_rect(w, rect_make(b - 12, r - 12, b - 5, r - 5));
+  qd_frame_rect(w, rect_make(b - 10, r - 10, b - 2, r - 2));
+  qd_setport(saved_port);
+}

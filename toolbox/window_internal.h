@@ -33,6 +33,18 @@ uint32_t call_wdef(uint32_t window, int message, uint32_t param);
 void list_insert(uint32_t window, uint32_t behind);
 void list_remove(uint32_t window);
 
+// Moves the window so that its portRect's top-left lies at the global (h, v); all its visible content is
+// erased and invalidated.
+void move_window(uint32_t window, int h, int v);
+// DragWindow's tracking loop: a gray outline follows the mouse, clamped to limit, until the button goes
+// up; the distance dragged comes back in dh, dv.
+void drag_outline(uint32_t window, int startH, int startV, PackedRect limit, int* dh, int* dv);
+// DragWindow: the drag, the move, then SelectWindow unless the command key is down.
+void drag_window(uint32_t window, int startH, int startV, PackedRect limit);
+// TrackGoAway: waits for the release; 1 when it happens over the close box.
+int track_go_away(uint32_t window);
+void draw_grow_icon(uint32_t window);
+
 // A new region holding a copy of src (a region of the composition's own; 0 when memory is short).
 uint32_t rgn_dup(uint32_t src);
 void rgn_dispose(uint32_t rgn);
