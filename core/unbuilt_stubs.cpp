@@ -5,7 +5,6 @@
 #include "core/builtin_traps.h"
 #include "core/memory.h"
 #include "core/trap_dispatch.h"
-#include "os/sound_driver.h"
 #include "core/host_tick.h"
 #include "quickdraw/pixel_writer.h"
 #include "quickdraw/shapes.h"
@@ -29,9 +28,3 @@ void menu_draw_bar() {
 
 // The trap chain: each manager passes every word on until it is built.
 void menu_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-void pack_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }
-
-// Sound (the .Sound driver behind the File Manager)
-void snd_driver_write(uint32_t) {}
-void snd_stop() {}

@@ -2,6 +2,7 @@
 // away or moves leaves no stale image behind.
 #include "controls/control_fixture.h"
 
+#include <deque>
 #include <filesystem>
 
 #include "builtin_traps/trap_stack.h"
@@ -207,8 +208,7 @@ class ControlTemplates : public ControlTraps {
     std::string cut = good.substr(0, 25);  // the title runs past the end
     std::string tiny = good.substr(0, 20);
     auto item = [](int16_t id, const std::string& data) {
-      static std::vector<std::string> keep;
-      keep.reserve(8);
+      static std::deque<std::string> keep;  // never moves a string it holds
       keep.push_back(data);
       ForkItem it{};
       it.type = 0x434E544C;

@@ -98,7 +98,8 @@ class DialogItems : public ::testing::Test {
     for (uint32_t& h : g_param) h = 0;
   }
   uint32_t dialog_with(const Bytes& bytes) {
-    uint32_t d = mm_newptr(DLG_RECORD_SIZE, 1);
+    uint32_t d = mm_newptr(DIALOG_SIZE, 1);
+    ww(d + WIN_KIND, DIALOG_KIND);
     wl(d + DLG_ITEMS, mm_newhandle_from(bytes.data(), static_cast<uint32_t>(bytes.size())));
     return d;
   }
