@@ -11,8 +11,7 @@ uint32_t g_caret_tick = 0;
 
 namespace {
 
-constexpr uint32_t CNTL = 0x434E544C, ICON = 0x49434F4E, PICT = 0x50494354;
-constexpr uint32_t CNTL_TITLE = 22;
+constexpr uint32_t ICON = 0x49434F4E, PICT = 0x50494354;
 
 // Dialogs whose item list belongs to the caller (NewDialog): CloseDialog must not free it.
 uint32_t g_caller_lists[WM_TABLE_SLOTS] = {};
@@ -40,21 +39,6 @@ int16_t data_word(uint32_t rec) {
   return rb(rec + ITEM_LENGTH) >= 2 ? static_cast<int16_t>(rw(rec + ITEM_DATA)) : 0;
 }
 
-// A control item from a 'CNTL' template; its own rectangle gives way to the item's.
-void make_resource_control(uint32_t dialog, uint32_t rec) {
-  uint32_t h = rs_get(CNTL, data_word(rec));
-  if (!h) return;
-  uint32_t size = mm_handlesize(h), t = rl(h) & ADDR_MASK;
-  if (size <= CNTL_TITLE) return;
-  uint8_t title[256];
-  uint32_t n = rb(t + CNTL_TITLE);
-  title[0] = static_cast<uint8_t>(n < size - CNTL_TITLE - 1 ? n : size - CNTL_TITLE - 1);
-  ram_read(title + 1, t + CNTL_TITLE + 1, title[0]);
-  uint32_t c = ctl_new(dialog, item_rect(rec), title, rb(t + 10), static_cast<int16_t>(rw(t + 8)),
-                       static_cast<int16_t>(rw(t + 14)), static_cast<int16_t>(rw(t + 12)), rb(t + 17), rl(t + 18));
-  wl(rec + ITEM_HANDLE, c);
-}
-
 void make_item(uint32_t dialog, int k, uint32_t rec) {
   int type = item_type(rec), kind = type & 0x7F;
   uint32_t n = rb(rec + ITEM_LENGTH);
@@ -70,7 +54,12 @@ void make_item(uint32_t dialog, int k, uint32_t rec) {
       wl(rec + ITEM_HANDLE, c);
       return;
     }
-    case ITEM_RESCTRL: make_resource_control(dialog, rec); return;
+    case ITEM_RESCTRL: {
+      // The template's own rectangle gives way to the item's; without a template the field stays.
+      PackedRect r = item_rect(rec);
+      if (uint32_t c = ctl_new_from_template(dialog, data_word(rec), &r)) wl(rec + ITEM_HANDLE, c);
+      return;
+    }
     case ITEM_STAT_TEXT:
     case ITEM_EDIT_TEXT: {
       uint32_t h = mm_newhandle(n, 0);
