@@ -9,7 +9,8 @@ packages=(
   libgtest-dev googletest
   zlib1g-dev
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps x11-utils
+  zenity
   clang
 )
 

@@ -63,6 +63,8 @@ void host_input_reset() {
   g_last_sc = g_last_repeat = 0;
 }
 
+void host_release_button() { g_down = 0; }
+
 void host_mouse(int* h, int* v, int* down) {
   *h = g_mh;
   *v = g_mv;

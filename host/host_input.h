@@ -24,6 +24,7 @@ constexpr int MOD_CMD = 0x0100, MOD_SHIFT = 0x0200, MOD_CAPS = 0x0400, MOD_OPTIO
 int host_pump();                              // drains SDL's queue; 0 once the host asked to quit
 int host_next_event(HostEvent* out);          // 1 with the oldest entry removed, 0 when empty
 void host_mouse(int* h, int* v, int* down);   // current position and left-button state
+void host_release_button();                   // the left button reads as up (a host dialog took its release)
 void host_inject(int kind, int h, int v, int ch, int mods);  // scripted input: 0 move, 1 down, 2 up, 3 key
 int host_modifiers();                         // current modifier keys as EventRecord bits
 void host_keymap(uint8_t out[16]);            // current Macintosh KeyMap

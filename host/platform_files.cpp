@@ -131,6 +131,11 @@ int plat_copy(const char* src, const char* dst) {
   return ok ? 0 : -1;
 }
 
+int plat_same_file(const char* a, const char* b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 void plat_exe_dir(char* out, int size) {
   if (size <= 0) return;
   out[0] = '\0';

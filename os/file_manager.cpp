@@ -262,22 +262,26 @@ std::string fs_side_path(const char* sub, const std::string& name) { return g_sa
 
 int fs_is_file(const std::string& path) { return plat_exists(path.c_str()) && !plat_is_dir(path.c_str()); }
 
+std::string fs_host_name(std::string mac_name) {
+  size_t colon = mac_name.rfind(':');
+  if (colon != std::string::npos) mac_name.erase(0, colon + 1);
+  for (char& c : mac_name) {
+    uint8_t u = uint8_t(c);
+    if (u < 0x20 || strchr("/\\*?\"<>|", c)) c = '_';
+  }
+  return mac_name;
+}
+
 std::string name_of(uint32_t name_ptr) {
-  std::string out;
-  if (name_ptr == 0) return out;
+  std::string mac_name;
+  if (name_ptr == 0) return mac_name;
   uint32_t len = rb(name_ptr);
   for (uint32_t i = 1; i <= len; i++) {
     uint8_t c = uint8_t(rb(name_ptr + i));
     if (c == 0) break;
-    out.push_back(char(c));
+    mac_name.push_back(char(c));
   }
-  size_t colon = out.rfind(':');
-  if (colon != std::string::npos) out.erase(0, colon + 1);
-  for (char& c : out) {
-    uint8_t u = uint8_t(c);
-    if (u < 0x20 || strchr("/\\*?\"<>|", c)) c = '_';
-  }
-  return out;
+  return fs_host_name(mac_name);
 }
 
 int16_t fs_checked_name(uint32_t name_ptr, std::string* name) {

@@ -29,6 +29,7 @@ void fs_os_trap(uint32_t trap);
 // The host name of the Mac name at name_ptr (a Pascal string): its last ':'-part, with control
 // characters and / \ * ? " < > | turned into '_'. Empty for a null pointer or an empty name.
 std::string name_of(uint32_t name_ptr);
+std::string fs_host_name(std::string mac_name);  // the same mapping of a name already in host memory
 // 1 when a host name may stand for a file in the save folder: not empty, not "." or "..", and not the
 // name of one of the sidecar folders, so no Mac name ever reaches the folder structure itself.
 int fs_name_ok(const std::string& host_name);

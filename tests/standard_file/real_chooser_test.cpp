@@ -1,0 +1,93 @@
+// The real zenity on a private X server: the argument vector is accepted (the chooser stays up, titled
+// with the prompt exactly as given), and a chooser that is closed without a choice is a cancel.
+#include <dirent.h>
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "host/file_dialog.h"
+#include "tests/host/child_process.h"
+#include "tests/standard_file/sf_fixture.h"
+
+namespace {
+
+// The process id of our child running `name`, or -1.
+pid_t child_named(const char* name) {
+  DIR* d = opendir("/proc");
+  if (!d) return -1;
+  pid_t found = -1;
+  while (dirent* e = readdir(d)) {
+    pid_t pid = atoi(e->d_name);
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t close_paren = line.rfind(')');
+    if (close_paren == std::string::npos) continue;
+    std::string comm = line.substr(line.find('(') + 1, close_paren - line.find('(') - 1);
+    int ppid = 0;
+    sscanf(line.c_str() + close_paren + 2, "%*c %d", &ppid);
+    if (ppid == getpid() && comm == name) found = pid;
+  }
+  closedir(d);
+  return found;
+}
+
+// The window tree of the display, as xwininfo prints it.
+std::string window_tree(const std::string& display) {
+  Child x = spawn({"xwininfo", "-root", "-tree"}, {"DISPLAY=" + display}, true);
+  close(x.in);
+  std::string tree;
+  char buf[4096];
+  for (ssize_t n; (n = read(x.out, buf, sizeof buf)) > 0;) tree.append(buf, size_t(n));
+  close(x.out);
+  finish(x.pid, 2000);
+  return tree;
+}
+
+class RealChooser : public StandardFile {
+ protected:
+  Child xvfb;
+  void TearDown() override {
+    if (xvfb.pid > 0) {
+      kill(xvfb.pid, SIGTERM);
+      finish(xvfb.pid, 3000);
+    }
+    unsetenv("DISPLAY");
+    StandardFile::TearDown();
+  }
+};
+
+TEST_F(RealChooser, ZenityAcceptsTheArgumentsAndIsCancelled) {
+  setenv("PATH", old_path.c_str(), 1);  // the real chooser, not the stand-in
+  if (system("command -v zenity >/dev/null") != 0) GTEST_SKIP() << "zenity is not installed";
+  std::string display = start_xvfb_server(&xvfb, "1280x1024x24");
+  if (display.empty()) GTEST_SKIP() << "Xvfb could not start; the chooser test needs an X server";
+  setenv("DISPLAY", display.c_str(), 1);
+
+  const std::string prompt = "Save 'it' as \"x\" $(y); `z`";
+  char out[700] = "unchanged";
+  int result = -1;
+  std::thread chooser([&] { result = host_file_dialog(1, save().c_str(), "Saved Game", out, sizeof out,
+                                                      prompt.c_str()); });
+  pid_t zenity = -1;
+  for (int i = 0; i < 100 && zenity < 0; i++, usleep(50000)) zenity = child_named("zenity");
+  ASSERT_GT(zenity, 0) << "the chooser did not start";
+
+  // Its window appears with the prompt as its title: the arguments were accepted as given.
+  bool titled = false;
+  for (int i = 0; i < 100 && !titled; i++, usleep(100000)) {
+    std::string tree = window_tree(display);
+    titled = tree.find("\"" + prompt + "\"") != std::string::npos;
+  }
+  EXPECT_TRUE(titled) << "no window titled with the prompt";
+  EXPECT_EQ(result, -1) << "the chooser returned before it was closed";
+
+  kill(zenity, SIGTERM);  // closed without a choice
+  chooser.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_STREQ(out, "unchanged");
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Standard File over a temporary save folder, with the stand-in chooser first on PATH.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "os/file_manager.h"
+#include "tests/builtin_traps/trap_stack.h"
+#include "tests/resources/fork_test_util.h"
+
+namespace fs = std::filesystem;
+
+class StandardFile : public ::testing::Test {
+ protected:
+  static constexpr uint32_t REPLY = 0x6000, ORIG = 0x6100, PROMPT = 0x6200;
+  fs::path dir;
+  std::string old_path;
+
+  void SetUp() override {
+    memset(g_ram, 0, 0x10000);
+    dir = make_temp_dir();
+    fs_init((dir / "save").c_str(), "");
+    old_path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (std::string(SF_STAND_IN_DIR) + ":" + old_path).c_str(), 1);
+    setenv("SF_TEST_ARGS", (dir / "args").c_str(), 1);
+    unsetenv("SF_TEST_PICK");
+    unsetenv("SF_TEST_STATUS");
+  }
+  void TearDown() override {
+    setenv("PATH", old_path.c_str(), 1);
+    unsetenv("SF_TEST_PICK");
+    unsetenv("SF_TEST_STATUS");
+    fs::remove_all(dir);
+  }
+  fs::path save() const { return dir / "save"; }
+
+  static void pick(const std::string& path) { setenv("SF_TEST_PICK", path.c_str(), 1); }
+  static void cancel() { unsetenv("SF_TEST_PICK"); }
+
+  // The arguments the chooser was started with, program name excluded.
+  std::vector<std::string> chooser_args() const {
+    std::string all = read_file((dir / "args").string());
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t nul; (nul = all.find('\0', at)) != std::string::npos; at = nul + 1)
+      out.push_back(all.substr(at, nul - at));
+    return out;
+  }
+
+  // Pack3 with the selector and arguments laid out as the game pushes them; returns the pop.
+  uint32_t pack3(std::initializer_list<Arg> args) {
+    TrapCall tc = push_args(0xA9EA, args);
+    pack_trap(0xA9EA, &tc);
+    EXPECT_EQ(tc.handled, 1);
+    return tc.pop;
+  }
+  uint32_t sf_get_file(uint32_t prompt = 0) {
+    return pack3({{4, 0}, {4, prompt}, {4, 0}, {2, 0xFFFF}, {4, 0}, {4, 0}, {4, REPLY}, {2, 2}});
+  }
+  uint32_t sfp_get_file() {
+    return pack3({{4, 0}, {4, 0}, {4, 0}, {2, 0}, {4, 0}, {4, 0}, {4, REPLY}, {2, 0}, {4, 0}, {2, 4}});
+  }
+  uint32_t sf_put_file(const char* prompt, const char* orig) {
+    uint32_t p = 0, o = 0;
+    if (prompt) put_pstr(p = PROMPT, prompt);
+    if (orig) put_pstr(o = ORIG, orig);
+    return pack3({{4, 0}, {4, p}, {4, o}, {4, 0}, {4, REPLY}, {2, 1}});
+  }
+  uint32_t sfp_put_file(const char* prompt, const char* orig) {
+    put_pstr(PROMPT, prompt);
+    put_pstr(ORIG, orig);
+    return pack3({{4, 0}, {4, PROMPT}, {4, ORIG}, {4, 0}, {4, REPLY}, {2, 0}, {4, 0}, {2, 3}});
+  }
+
+  int good() const { return g_ram[REPLY]; }
+  int16_t vrefnum() const { return int16_t(rw(REPLY + 6)); }
+  uint32_t ftype() const { return rl(REPLY + 2); }
+  std::string reply_name() const {
+    return std::string(reinterpret_cast<const char*>(g_ram + REPLY + 11), g_ram[REPLY + 10]);
+  }
+  static ino_t inode(const fs::path& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+};
