@@ -26,6 +26,11 @@ enum : uint32_t {
   CTL_RECORD_SIZE = 296,
 };
 
+// A window's controls are chained through their records in emulated memory, where a game can make the
+// chain loop. No window holds more controls than there are master pointers, so every walk of the chain
+// stops after that many steps.
+constexpr int CTL_MAX_WALK = 32768;
+
 // Part codes.
 enum : int {
   PART_NONE = 0,
@@ -49,6 +54,9 @@ bool ctl_vertical(PackedRect r);  // a scroll bar taller than wide; a square one
 // title points at a Str255 (length byte and characters) in host memory; null for none.
 uint32_t ctl_new(uint32_t owner, PackedRect rect, const uint8_t* title, int visible, int value, int min, int max,
                  int procIdByte, uint32_t refCon);
+// A control from the 'CNTL' resource id, in rect when given, else in the template's own rectangle; 0
+// when the template is missing or damaged.
+uint32_t ctl_new_from_template(uint32_t owner, int id, const PackedRect* rect);
 void ctl_draw(uint32_t control);        // nothing while the control or its owner window is invisible
 void ctl_draw_all(uint32_t window);     // newest first
 void ctl_dispose(uint32_t control);     // unlinks and frees; the screen is untouched

@@ -1,5 +1,6 @@
 // Prints how many full-screen fills, region operations and shapes QuickDraw draws per second on the
-// 512 x 342 screen, with the per-pixel writer alone for comparison.
+// 512 x 342 screen, with the per-pixel writer alone for comparison, and how long one menu pull-down
+// and restore takes.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -9,15 +10,17 @@
 #include "core/memory.h"
 #include "core/memory_manager.h"
 #include "core/trap_dispatch.h"
+#include "host/host_input.h"
 #include "quickdraw/pixel_writer.h"
 #include "quickdraw/qd_globals.h"
 #include "quickdraw/regions.h"
 #include "quickdraw/shapes.h"
+#include "toolbox/menu_bar.h"
 
 namespace {
 
-// Runs op repeatedly for about a third of a second and prints the rate.
-void measure(const char* name, const std::function<void()>& op) {
+// Runs op repeatedly for about a third of a second, prints the rate and returns it.
+double measure(const char* name, const std::function<void()>& op) {
   using clock = std::chrono::steady_clock;
   auto start = clock::now();
   long n = 0;
@@ -28,6 +31,17 @@ void measure(const char* name, const std::function<void()>& op) {
     elapsed = std::chrono::duration<double>(clock::now() - start).count();
   } while (elapsed < 0.33);
   printf("%-46s %12.0f /s\n", name, n / elapsed);
+  return n / elapsed;
+}
+
+uint32_t add_menu(int16_t id, const char* title, const char* items) {
+  constexpr uint32_t SCRATCH = 0x2000;
+  pstr_put(SCRATCH, title);
+  uint32_t menu = menu_new(id, SCRATCH);
+  pstr_put(SCRATCH, items);
+  menu_append(menu, SCRATCH);
+  menu_insert(menu, 0);
+  return menu;
 }
 
 }  // namespace
@@ -112,5 +126,18 @@ int main() {
     qd_trap(0xA8EF, &tc);
   });
   measure("PaintRgn of the screen-size round region", [&] { rgn_draw(port, a, 1, PAT_BLACK, MODE_PAT_XOR); });
+
+  // MenuSelect with the pointer on a title and the button already up: the rows under the menu are
+  // saved, the menu drawn, and the rows copied back, without redrawing the rest of the screen.
+  printf("Menus\n");
+  wl(LM_WMGR_PORT, port);
+  qd_fill_rect(port, screen, PAT_GRAY, MODE_PAT_COPY);
+  add_menu(128, "File", "New/N;Open.../O;Close/W;(-;Save/S;Save As...;(-;Page Setup...;Print.../P;(-;Quit/Q");
+  add_menu(129, "Edit", "Undo/Z;(-;Cut/X;Copy/C;Paste/V;Clear");
+  menu_draw_bar();
+  host_inject(0, 20, 10, 0, 0);
+  double rate = measure("MenuSelect: pull-down of 11 items and restore", [] { menu_select(20, 10); });
+  printf("%-46s %12.1f us\n", "  one pull-down and restore", 1e6 / rate);
+  measure("DrawMenuBar", [] { menu_draw_bar(); });
   return 0;
 }
