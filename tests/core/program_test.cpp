@@ -106,21 +106,38 @@ TEST(Programs, ExitToShellEndsTheRun) {
   EXPECT_FALSE(has(r.log, "unimplemented A9F4")) << r.log;
 }
 
+// The spinning program adds 1 to the long at $F00000 on every turn, and every slice runs the same
+// number of cycles, so the long at the end counts the slices: N slices leave N times what one leaves,
+// give or take a turn per slice (a turn may straddle two slices).
 TEST(Programs, TheSliceLimitAndTheScriptStopTheMainLoop) {
-  struct Case { const char* slices; const char* script; const char* expect; };
-  for (Case c : {Case{"3", nullptr, ""}, Case{"-5", nullptr, ""}, Case{"0", "0:quit", "[script "},
-                 Case{"0", "abc;0:dump x.pbm;0:quit", "] dump x.pbm\n"}}) {
-    std::vector<std::pair<std::string, std::string>> env = {{"VDR_MAXSLICES", c.slices}};
-    if (c.script) env.push_back({"VDR_SCRIPT", c.script});
+  auto run_spin = [](const char* slices, const char* script, std::string* log) {
+    std::string dump = std::string(VDR_TEST_WORK) + "/spin.pbm";
+    std::vector<std::pair<std::string, std::string>> env = {{"VDR_MAXSLICES", slices}, {"VDR_DUMP", dump}};
+    if (script) env.push_back({"VDR_SCRIPT", script});
     ProgramRun r = run_program("spin", {game_dir("core_spin")}, env);
-    EXPECT_EQ(r.status, 0) << c.slices;
-    EXPECT_TRUE(has(r.log, c.expect)) << r.log;
-  }
+    EXPECT_EQ(r.status, 0) << slices << r.log;
+    *log = r.log;
+    const size_t header = std::string("P4\n512 342\n").size();
+    if (r.dump.size() < header + 4) return uint32_t(0);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(r.dump.data() + header);
+    return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+  };
+  std::string log;
+  uint32_t one = run_spin("1", nullptr, &log);
+  ASSERT_GT(one, 1000u) << log;
+  EXPECT_NEAR(run_spin("3", nullptr, &log), 3.0 * one, 3);
+  EXPECT_NEAR(run_spin("-5", nullptr, &log), one, 1);  // a negative limit runs one slice
+  // The script runs at the tick after each slice: quit at the first tick, or (the first entry dropped
+  // at the first tick) dump and quit at the second. The limit 0 sets no limit.
+  EXPECT_NEAR(run_spin("0", "0:quit", &log), one, 1);
+  EXPECT_TRUE(has(log, "[script ")) << log;
+  EXPECT_NEAR(run_spin("0", "abc;0:dump x.pbm;0:quit", &log), 2.0 * one, 2);
+  EXPECT_TRUE(has(log, "] dump x.pbm\n")) << log;
 }
 
 TEST(Programs, TheInstructionLogStartsAfterTheGivenTrapCount) {
   struct Case { const char* value; size_t lines; size_t after_traps; };
-  for (Case c : {Case{"0,3", 3, 0}, Case{"2,4", 4, 2}, Case{"7", 200, 7}}) {
+  for (Case c : {Case{"0,3", 3, 0}, Case{"2,4", 4, 2}, Case{"0", 200, 0}}) {  // no count: 200 lines
     ProgramRun r = run_program("pclog", {game_dir("core_spin")},
                                {{"VDR_MAXSLICES", "1"}, {"VDR_PCLOG", c.value}});
     if (c.after_traps == 0) {
