@@ -159,21 +159,18 @@ TEST(Programs, TheInstructionLogStartsAfterTheGivenTrapCount) {
   EXPECT_EQ(count(r.log, " D0="), 4u);
 }
 
-TEST(Programs, TheBuiltInGameShowsItsMessageAndQuitsWhenTheButtonGoesDown) {
+TEST(Programs, TheBuiltInGameIsReversiWithItsMenuBarAndBoard) {
   std::string dump = std::string(VDR_TEST_WORK) + "/builtin.pbm";
-  ProgramRun r = run_program("builtin_run", {},
-                             {{"VDR_MAXSLICES", "200000"}, {"VDR_SCRIPT", "300:dump " + dump + ";400:down 10 10"}});
+  ProgramRun r = run_program("builtin_run", {}, {{"VDR_SCRIPT", "1500:dump " + dump + ";1600:quit"}});
   EXPECT_EQ(r.status, 0) << r.log;
-  EXPECT_TRUE(has(r.log, "] down 10 10\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "[DebugStr] new game: moves 0, black 2, white 2, to move black\n")) << r.log;
   std::string pbm;
   {
     std::ifstream f(dump, std::ios::binary);
     pbm.assign(std::istreambuf_iterator<char>(f), {});
   }
-  EXPECT_EQ(black_pixels(pbm, 0, 0, 512, 120), 0);     // cleared above the text
-  EXPECT_GT(black_pixels(pbm, 0, 140, 512, 156), 100);  // the name
-  EXPECT_GT(black_pixels(pbm, 0, 180, 512, 196), 100);  // the prompt
-  EXPECT_EQ(black_pixels(pbm, 0, 200, 512, 342), 0);
+  EXPECT_EQ(black_pixels(pbm, 0, 19, 512, 20), 512);     // the menu bar's bottom line
+  EXPECT_GT(black_pixels(pbm, 16, 48, 273, 305), 2000);  // the board's grid and its four discs
 }
 
 }  // namespace
