@@ -1,0 +1,55 @@
+// A 68k program with a menu bar from resources, driven by the input script: a choice from a pulled-down
+// menu, a release outside it, two command keys and a release over a disabled item. The results come
+// back through DebugStr; the pulled-down Style menu is compared with a golden screen, and the screen
+// after every menu has closed must equal the screen before the first one opened.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/core/run_program.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(MenuProgram, MenuSelectAndMenuKeyThroughTheScript) {
+  std::string work = VDR_TEST_WORK;
+  std::string before = work + "/menu_before.pbm", pulled = work + "/menu_pulled.pbm", after = work + "/menu_after.pbm";
+  std::string script =
+      "300:dump " + before +
+      ";400:down 20 10;600:move 70 10;800:dump " + pulled +
+      ";1000:move 70 44;1200:up 70 44"     // Style, item 2 (Bold): chosen after its blink
+      ";2000:down 20 10;2200:move 300 200;2400:up 300 200"  // released outside the menu: nothing
+      ";3000:cmd q;3400:cmd a"             // Quit in File, Again in the menu built at run time
+      ";4000:down 20 10;4200:move 20 60;4400:up 20 60"      // File's item 3 is disabled
+      ";6000:quit";
+  ProgramRun run = run_program("menu_bar", {game_dir("menu_bar")},
+                               {{"VDR_SCRIPT", script}, {"VDR_DUMP", after}, {"VDR_MAXSLICES", "20000"}});
+  ASSERT_EQ(run.status, 0) << run.log;
+  std::string expect =
+      "[DebugStr] select 00810002\n"
+      "[DebugStr] select 00000000\n"
+      "[DebugStr] key 00800004\n"
+      "[DebugStr] key 00C80001\n"
+      "[DebugStr] select 00000000\n";
+  std::string reported;
+  std::istringstream lines(run.log);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("[DebugStr]", 0) == 0) reported += line + "\n";
+  EXPECT_EQ(reported, expect) << run.log;
+  for (const char* word : {"unimplemented A93", "unimplemented A94", "unimplemented A95", "unimplemented A9BF",
+                           "unimplemented A9C0"})
+    EXPECT_EQ(run.log.find(word), std::string::npos) << run.log;
+  EXPECT_EQ(golden_screen_mismatch(read_file(pulled), std::string(MENU_GOLDEN_DIR) + "/style_menu.pbm"), "");
+  ASSERT_FALSE(read_file(before).empty());
+  EXPECT_TRUE(read_file(before) == run.dump) << "the screen differs after the menus closed";
+}
+
+}  // namespace
