@@ -6,11 +6,7 @@
 
         .text
 start:
-        pea     -4(a5)
-        _InitGraf
-        _InitFonts
-        _InitWindows
-        _InitCursor
+        init_windows
 wait:
         clr.w   -(sp)
         move.w  #-1,-(sp)               | everyEvent

@@ -59,4 +59,22 @@ TEST(WindowsProgram, EventsPartsPositionsAndUpdatesFollowTheInput) {
   EXPECT_EQ(golden_screen_mismatch(composed, std::string(TOOLBOX_GOLDEN_DIR) + "/windows.pbm"), "");
 }
 
+// A window definition procedure sees wNew, then wCalcRgns, with varCode 5 on every call; its frame is
+// drawn through wDraw (a composition it asks for meanwhile draws nothing), FindWindow asks it with wHit,
+// and disposal sends wDispose.
+TEST(WindowsProgram, AWindowDefinitionProcedureMakesTheFrame) {
+  std::string dump = std::string(VDR_TEST_WORK) + "/wdef.pbm";
+  ProgramRun run = run_program("wdef", {game_dir("toolbox_wdef")}, {{"VDR_MAXSLICES", "300"}, {"VDR_DUMP", dump}});
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.log.find("[trap] unimplemented"), std::string::npos) << run.log;
+  const std::vector<std::string> expected = {
+      "calls 3 5 2 5 2 5 0 5",  // wNew, wCalcRgns at creation, then the composition's wCalcRgns and wDraw
+      "struc 97 97 205 305",
+      "find 4", "find 3",
+      "calls 1 5 1 5",
+      "calls 4 5",  // disposal; the composition after it has no window to ask
+  };
+  EXPECT_EQ(debug_lines(run.log), expected) << run.log;
+}
+
 }  // namespace

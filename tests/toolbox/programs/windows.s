@@ -33,11 +33,7 @@
 
         .text
 start:
-        pea     -4(a5)
-        _InitGraf
-        _InitFonts
-        _InitWindows
-        _InitCursor
+        init_windows
         lea     back_rect(pc),a2
         lea     back_title(pc),a3
         moveq   #0,d3
