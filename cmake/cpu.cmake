@@ -18,7 +18,8 @@ function(m68k_flat_binary NAME SOURCE BASE)
 endfunction()
 
 # The core interprets every instruction the game runs: build it with full optimisation in every
-# build type that optimises at all.
+# build type that optimises at all. Without the SLP vectoriser, which packs the separate condition-code
+# stores of a handler into one word at the cost of several shifts.
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-  target_compile_options(m68k PRIVATE -O3)
+  target_compile_options(m68k PRIVATE -O3 -fno-tree-slp-vectorize)
 endif()

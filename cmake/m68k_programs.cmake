@@ -32,7 +32,7 @@ function(vdr_68k_game NAME)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
       COMMAND ${M68K_AS} -m68020 --register-prefix-optional -I ${CMAKE_SOURCE_DIR}/tests/fixtures
               -o ${obj} ${src}
-      DEPENDS ${src} ${CMAKE_SOURCE_DIR}/tests/fixtures/traps.inc
+      DEPENDS ${src} ${CMAKE_SOURCE_DIR}/tests/fixtures/traps.inc ${CMAKE_SOURCE_DIR}/tests/fixtures/checks.inc
       COMMENT "Assembling ${NAME}: ${src}" VERBATIM)
     list(APPEND objects ${obj})
     math(EXPR index "${index} + 1")

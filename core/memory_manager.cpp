@@ -46,6 +46,19 @@ uint32_t capacity_of(uint32_t data) { return rl(data - 4); }
 bool in_heap(uint32_t data) { return data >= HEAP_START + HEADER && data < HEAP_END; }
 size_t mp_index(uint32_t h) { return ((h & ADDR_MASK) - MP_START) / 4; }
 
+// The free master pointers are chained through their own longs, in emulated memory, where the game
+// can overwrite them. A link that does not name another free master pointer ends the chain: the rest
+// of it is lost (new master pointers come from the unused range), never followed out of the table.
+uint32_t next_free_mp(uint32_t h) {
+  uint32_t next = rl(h) & ADDR_MASK;
+  if (next == 0) return 0;
+  if (next % 4 != 0 || next < MP_START || next >= g_mp_next || !g_mp_freed[mp_index(next)] || next == h) {
+    logf_("[mem] free master pointer %06X was overwritten (%06X); its chain is dropped\n", h, next);
+    return 0;
+  }
+  return next;
+}
+
 void set_memerr(int16_t err) { ww(MEM_ERR, static_cast<uint16_t>(err)); }
 
 void free_block(uint32_t data) {
@@ -124,7 +137,7 @@ uint32_t mm_newhandle(uint32_t size, int clear) {
   uint32_t h;
   if (g_mp_free) {
     h = g_mp_free;
-    g_mp_free = rl(h) & ADDR_MASK;
+    g_mp_free = next_free_mp(h);
     g_mp_freed[mp_index(h)] = false;
   } else if (g_mp_next < MP_END) {
     h = g_mp_next;

@@ -4,9 +4,11 @@
 // length against the buffer before it reads, and refuses the whole fork when one of them is wrong.
 #include "core/resource_fork.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -60,29 +62,34 @@ constexpr uint32_t TYPE_ENTRY = 8;
 constexpr uint32_t REF_ENTRY = 12;
 constexpr uint32_t NO_NAME = 0xFFFF;
 
-static int refuse(ForkContents* out) {
+static int refuse(ForkContents* out, const char* problem) {
   out->attributes = 0;
   out->items.clear();
+  out->problem = problem;
   return 0;
 }
 
 int fork_parse(const uint8_t* buf, uint32_t len, ForkContents* out) {
   out->attributes = 0;
   out->items.clear();
+  out->problem = nullptr;
   if (len == 0) return 1;
-  if (len <= 15) return 0;
+  if (len <= 15) return refuse(out, "shorter than a fork header");
   uint64_t data_off = be32(buf), map_off = be32(buf + 4);
   uint64_t data_len = be32(buf + 8), map_len = be32(buf + 12);
-  if (map_len < MAP_HEADER + 2 || map_off + map_len > len || data_off + data_len > len) return 0;
+  if (map_len < MAP_HEADER + 2) return refuse(out, "the map is too short");
+  if (map_off + map_len > len) return refuse(out, "the map runs past the end of the file");
+  if (data_off + data_len > len) return refuse(out, "the data area runs past the end of the file");
   // The map and the data area are disjoint in every fork; overlapping ones are damage.
-  if (data_len != 0 && data_off < map_off + map_len && map_off < data_off + data_len) return 0;
+  if (data_len != 0 && data_off < map_off + map_len && map_off < data_off + data_len)
+    return refuse(out, "the map and the data area overlap");
 
   const uint8_t* map = buf + map_off;
   const uint8_t* data = buf + data_off;
   uint32_t tl = be16(map + 24), nl = be16(map + 26);
-  if (tl + 2ull > map_len) return refuse(out);
+  if (tl + 2ull > map_len) return refuse(out, "the type list lies outside the map");
   uint32_t types = (be16(map + tl) + 1) & 0xFFFF;
-  if (tl + 2ull + uint64_t(TYPE_ENTRY) * types > map_len) return refuse(out);
+  if (tl + 2ull + uint64_t(TYPE_ENTRY) * types > map_len) return refuse(out, "the type list runs past the map");
   // Reference lists never overlap, so a fork cannot hold more references than its map has room for;
   // a type list that says otherwise would make the reader repeat itself billions of times.
   uint64_t budget = map_len / REF_ENTRY;
@@ -91,9 +98,10 @@ int fork_parse(const uint8_t* buf, uint32_t len, ForkContents* out) {
   for (uint32_t t = 0; t < types; t++) {
     const uint8_t* te = map + tl + 2 + TYPE_ENTRY * t;
     uint32_t type = be32(te), refs = be16(te + 4) + 1, refoff = be16(te + 6);
-    if (refs > budget) return refuse(out);
+    if (refs > budget) return refuse(out, "more references than the map can hold");
     budget -= refs;
-    if (uint64_t(tl) + refoff + uint64_t(REF_ENTRY) * refs > map_len) return refuse(out);
+    if (uint64_t(tl) + refoff + uint64_t(REF_ENTRY) * refs > map_len)
+      return refuse(out, "a reference list lies outside the map");
     for (uint32_t r = 0; r < refs; r++) {
       const uint8_t* re = map + tl + refoff + REF_ENTRY * r;
       ForkItem item{};
@@ -103,12 +111,12 @@ int fork_parse(const uint8_t* buf, uint32_t len, ForkContents* out) {
       uint32_t nameoff = be16(re + 2), doff = be24(re + 5);
       if (nameoff != NO_NAME) {
         uint64_t at = uint64_t(nl) + nameoff;
-        if (at + 1 > map_len || at + 1 + map[at] > map_len) return refuse(out);
+        if (at + 1 > map_len || at + 1 + map[at] > map_len) return refuse(out, "a name lies outside the map");
         memcpy(item.name, map + at, 1 + map[at]);
       }
-      if (doff + 4ull > data_len) return refuse(out);
+      if (doff + 4ull > data_len) return refuse(out, "a resource lies outside the data area");
       uint32_t size = be32(data + doff);
-      if (doff + 4ull + size > data_len) return refuse(out);
+      if (doff + 4ull + size > data_len) return refuse(out, "a resource runs past the data area");
       item.data = data + doff + 4;
       item.length = size;
       out->items.push_back(item);
@@ -205,8 +213,20 @@ int fork_build(const ForkItem* items, size_t count, uint32_t attributes, std::ve
 
 int fork_read_file(const char* path, std::vector<uint8_t>* buf) {
   buf->clear();
-  FILE* f = fopen(path, "rb");
-  if (!f) return -1;
+  // Only a regular file is read. Opening without blocking and checking the type of what was opened
+  // keeps a named pipe (or a device) under a fork's name from stopping the program in open or read.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > 0xFFFFFFFFull) {
+    close(fd);
+    return -1;
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    return -1;
+  }
   int rc = -1;
   if (fseek(f, 0, SEEK_END) == 0) {
     long size = ftell(f);
@@ -220,6 +240,16 @@ int fork_read_file(const char* path, std::vector<uint8_t>* buf) {
   fclose(f);
   if (rc != 0) buf->clear();
   return rc;
+}
+
+int fork_temp_base(const char* name, std::string* base) {
+  // "." + base + "." + the six letters or digits mkstemp puts in place of XXXXXX.
+  size_t n = strlen(name);
+  if (n < 9 || name[0] != '.' || name[n - 7] != '.') return 0;
+  for (size_t i = n - 6; i < n; i++)
+    if (!isalnum(static_cast<unsigned char>(name[i]))) return 0;
+  *base = std::string(name + 1, n - 8);
+  return 1;
 }
 
 int fork_save(const char* path, const uint8_t* bytes, size_t len) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // One resource as the reader sees it (data points into the parsed buffer) or as the writer takes it.
@@ -22,6 +23,7 @@ struct ForkItem {
 struct ForkContents {
   uint32_t attributes = 0;
   std::vector<ForkItem> items;
+  const char* problem = nullptr;  // after a refusal: what is wrong with the fork, in a few words
 };
 
 // Moves a MacBinary or AppleDouble file's resource fork to the start of buf and sets len to its length.
@@ -43,7 +45,12 @@ int fork_build(const ForkItem* items, size_t count, uint32_t attributes, std::ve
 // with the old file at path untouched and the temporary file removed.
 int fork_save(const char* path, const uint8_t* bytes, size_t len);
 
-// Reads a whole host file into buf (not unwrapped). Returns 0, or -1 when it cannot be opened or read.
+// Whether a file name has the form of fork_save's temporary files (".NAME.XXXXXX", X a letter or
+// digit), and then the NAME of the file it was to replace. A kill during a save leaves one behind.
+int fork_temp_base(const char* name, std::string* base);
+
+// Reads a whole host file into buf (not unwrapped). Returns 0, or -1 when it cannot be opened or read or
+// is not a regular file (a folder, a named pipe, a device: never opened in a way that could block).
 int fork_read_file(const char* path, std::vector<uint8_t>* buf);
 
 // The write primitive of fork_save, replaceable by tests to inject a failing disk. Same contract as

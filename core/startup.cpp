@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/builtin_data.h"
 #include "core/game_search.h"
@@ -12,6 +16,7 @@
 #include "core/memory.h"
 #include "core/memory_manager.h"
 #include "core/resource_files.h"
+#include "core/resource_fork.h"
 #include "core/screen_dump.h"
 #include "core/ticks.h"
 #include "core/trap_dispatch.h"
@@ -34,6 +39,7 @@ constexpr uint32_t TYPE_ICL8 = 0x69636C38;
 constexpr uint32_t CURRENT_A5 = 0x904;
 constexpr uint32_t CUR_AP_NAME = 0x910;
 constexpr uint32_t APP_PARM_HANDLE = 0xAEC;
+constexpr int MAX_SAVE_PATH = 599;  // the File Manager's save-folder buffer, its NUL excluded
 
 struct LowMemInit {
   uint32_t addr;
@@ -131,6 +137,48 @@ void build_a5_world() {
   logf_("[seg] %u jump table entries, %u bytes of globals, entry %06X\n", entries, below, pc & ADDR_MASK);
 }
 
+// The save folder: VDR_SAVE, or the user data folder followed by "/save". A path that does not fit is
+// refused rather than cut, which would put the saves in another folder.
+void save_folder(char* out, size_t size) {
+  char user[700];
+  int n;
+  const char* v = hle_env("VDR_SAVE");
+  if (v) {
+    n = snprintf(out, size, "%s", v);
+  } else {
+    int u = plat_user_dir(user, sizeof user);
+    n = u >= int(sizeof user) ? u + 5 : snprintf(out, size, "%s/save", user);
+  }
+  if (n < 0 || n > MAX_SAVE_PATH)
+    fatal("The save folder path is too long (%d characters; at most %d fit). Set VDR_SAVE to a shorter path.",
+          n, MAX_SAVE_PATH);
+}
+
+// A save interrupted by a kill or a power cut leaves its temporary file (the finished file it was to
+// replace is intact). At start the ones the program can tell as its own are removed, so the save folder
+// does not collect them: the settings file's, the manual's, and those of the game's resource files in
+// the ".rsrc" folder whose Macintosh file exists.
+void remove_leftover_saves(const char* save) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  std::string base;
+  for (const fs::directory_entry& e : fs::directory_iterator(save, ec)) {
+    std::string name = e.path().filename().string();
+    if (name == "Veldramo Manual.txt.tmp" || (fork_temp_base(name.c_str(), &base) && base == "VDR Settings.rsrc"))
+      leftovers.push_back(e.path());
+  }
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(save) / ".rsrc", ec)) {
+    std::string name = e.path().filename().string();
+    if (fork_temp_base(name.c_str(), &base) && plat_is_file((fs::path(save) / base).c_str()))
+      leftovers.push_back(e.path());
+  }
+  for (const fs::path& p : leftovers) {
+    if (!fs::is_regular_file(fs::symlink_status(p, ec))) continue;
+    if (fs::remove(p, ec)) logf_("[rsrc] removed %s, left by an interrupted save\n", p.c_str());
+  }
+}
+
 void set_window_icon() {
   uint32_t icn = rs_get(TYPE_ICN, 128);
   uint32_t icl8 = rs_get(TYPE_ICL8, 128);
@@ -143,8 +191,15 @@ void set_window_icon() {
 
 int hle_window_scale(const char* value) {
   if (!value) return 2;
-  int s = atoi(value);
-  return s < 2 ? 1 : s;
+  // Read as a long and clamped before it becomes an int: a huge value must not overflow, and the
+  // host layer cuts it further to what the display holds.
+  long s = strtol(value, nullptr, 10);
+  return s < 2 ? 1 : s > MAX_WINDOW_SCALE ? MAX_WINDOW_SCALE : int(s);
+}
+
+const char* hle_env(const char* name) {
+  const char* v = getenv(name);
+  return v && *v ? v : nullptr;
 }
 
 void write_manual(const char* save_folder, const uint8_t* text, uint32_t len) {
@@ -166,13 +221,19 @@ void hle_start(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     if (argv[i][0] != '-') arg = argv[i];
   }
-  const char* env_game = getenv("VDR_GAME");
+  const char* env_game = hle_env("VDR_GAME");
+  // A folder named for the game that holds none is said so in the log, with what is wrong with the
+  // files that looked like the game, before the next choice is taken.
   if (arg && scan_game(arg, game, system)) {
     snprintf(folder, sizeof folder, "%s", arg);
-  } else if (env_game && scan_game(env_game, game, system)) {
-    snprintf(folder, sizeof folder, "%s", env_game);
   } else {
-    game[0] = 0;
+    if (arg) logf_("[game] no game in %s: %s\n", arg, game_search_report(arg).c_str());
+    if (env_game && scan_game(env_game, game, system)) {
+      snprintf(folder, sizeof folder, "%s", env_game);
+    } else {
+      if (env_game) logf_("[game] no game in %s: %s\n", env_game, game_search_report(env_game).c_str());
+      game[0] = 0;
+    }
   }
   if (!system[0]) find_system_file(system);
 
@@ -180,10 +241,9 @@ void hle_start(int argc, char** argv) {
   g_trace = getenv("VDR_TRACE") ? 1 : 0;
 
   char save[700];
-  plat_user_dir(save, sizeof save);
-  snprintf(save + strlen(save), sizeof save - strlen(save), "/save");
-  if (const char* v = getenv("VDR_SAVE")) snprintf(save, sizeof save, "%s", v);
+  save_folder(save, sizeof save);
   fs_init(save, folder);
+  remove_leftover_saves(save);
   write_manual(save, vdr_manual, vdr_manual_len);
   char settings[800];
   snprintf(settings, sizeof settings, "%s/VDR Settings.rsrc", save);

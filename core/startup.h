@@ -11,8 +11,14 @@ void hle_run();
 // Writes changed resources and the optional screen dump, closes audio. Returns the exit status.
 int hle_shutdown();
 
-// The window scale from the value of VDR_SCALE (null when unset): 2 by default, 1 for anything below 2.
+// The window scale from the value of VDR_SCALE (null when unset): 2 by default, 1 for anything below 2,
+// at most MAX_WINDOW_SCALE (the host layer cuts it further to what the display holds).
+constexpr int MAX_WINDOW_SCALE = 64;
 int hle_window_scale(const char* value);
+
+// The value of an environment variable, or null when it is unset or empty: an empty value is taken as
+// unset, never as an empty path.
+const char* hle_env(const char* name);
 
 // Writes the manual into the save folder unless something is already there. The text goes to a
 // temporary file first, so an interrupted write never leaves a truncated manual in place.

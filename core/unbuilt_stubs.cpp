@@ -6,5 +6,3 @@
 #include "core/memory.h"
 #include "core/trap_dispatch.h"
 
-// The trap chain: each manager passes every word on until it is built.
-void dlg_trap(uint32_t, TrapCall* tc) { tc->handled = 0; }

@@ -1,5 +1,6 @@
 // The 68020 core: registers, the execution loop with its instruction hook, exceptions, and the
-// operations the embedder calls. Instruction handlers live in instructions.cpp.
+// operations the embedder calls. Instruction handlers live in the *_instructions.cpp files, one per
+// instruction family, and decode_table.cpp builds their table.
 #include <cstring>
 
 #include "m68k_state.h"
@@ -13,7 +14,8 @@ int m68ki_initial_cycles = 0;
 
 namespace {
 
-M68kHandler g_table[0x10000];
+M68kHandler g_table_direct[0x10000];
+M68kHandler g_table_callbacks[0x10000];
 uint8_t g_cost[0x10000];
 void (*g_hook)(unsigned pc) = nullptr;
 
@@ -36,10 +38,11 @@ void set_sr(uint32_t v) {
 void take_exception(unsigned vec, uint32_t pc, unsigned format, uint32_t addr) {
   uint32_t old = get_sr();
   set_sr((old | SR_S) & ~SR_T);
-  if (format == 2) push32(addr);
-  push16((format << 12) | (vec * 4));
-  push32(pc);
-  push16(old);
+  uint32_t& sp = g_cpu.r[15];
+  if (format == 2) wr32(sp -= 4, addr);
+  wr16(sp -= 2, (format << 12) | (vec * 4));
+  wr32(sp -= 4, pc);
+  wr16(sp -= 2, old);
   g_cpu.pc = rd32(g_cpu.vbr + vec * 4);
   g_cpu.stopped = 0;
 }
@@ -76,8 +79,8 @@ void wr32_wrapping(uint32_t a, uint32_t v) {
 
 // Full or brief extension word of the indexed modes. `base` is An, or for PC-relative modes the
 // address of the extension word itself.
-uint32_t ea_index(uint32_t base) {
-  uint32_t ext = fetch16();
+template <class B> uint32_t ea_index(uint32_t base) {
+  uint32_t ext = fetch16<B>();
   uint32_t idx = g_cpu.r[ext >> 12];
   if (!(ext & 0x800)) idx = sext<2>(idx);
   idx <<= (ext >> 9) & 3;
@@ -88,21 +91,23 @@ uint32_t ea_index(uint32_t base) {
   if (ext & 0x40) idx = 0;
   uint32_t bd = 0;
   switch ((ext >> 4) & 3) {
-    case 2: bd = sext<2>(fetch16()); break;
-    case 3: bd = fetch32(); break;
+    case 2: bd = sext<2>(fetch16<B>()); break;
+    case 3: bd = fetch32<B>(); break;
     default: break;
   }
   unsigned iis = ext & 7;
   if (iis == 0) return base + bd + idx;
   uint32_t od = 0;
   switch (iis & 3) {
-    case 2: od = sext<2>(fetch16()); break;
-    case 3: od = fetch32(); break;
+    case 2: od = sext<2>(fetch16<B>()); break;
+    case 3: od = fetch32<B>(); break;
     default: break;
   }
-  if (iis & 4) return rd32(base + bd) + idx + od;  // post-indexed
-  return rd32(base + bd + idx) + od;              // pre-indexed
+  if (iis & 4) return B::rd32(base + bd) + idx + od;  // post-indexed
+  return B::rd32(base + bd + idx) + od;              // pre-indexed
 }
+template uint32_t ea_index<DirectBus>(uint32_t base);
+template uint32_t ea_index<CallbackBus>(uint32_t base);
 
 void end_timeslice_now() {
   m68ki_initial_cycles -= m68ki_remaining_cycles;
@@ -112,7 +117,8 @@ void end_timeslice_now() {
 // ---- operations called by the embedder ----
 
 void m68k_init() {
-  m68k_build_table(g_table, g_cost);
+  m68k_build_table<DirectBus>(g_table_direct, g_cost);
+  m68k_build_table<CallbackBus>(g_table_callbacks, g_cost);
   std::memset(&g_cpu, 0, sizeof g_cpu);
 }
 
@@ -139,20 +145,30 @@ void m68k_set_fast_memory(uint8_t* base, uint32_t mask) {
 
 void m68k_end_timeslice() { end_timeslice_now(); }
 
-int m68k_execute(int cycles) {
-  m68ki_initial_cycles = cycles;
-  m68ki_remaining_cycles = cycles;
-  g_cpu.stopped = 0;
+namespace {
+
+// The execution loop of one bus: whole instructions until the budget is used, the hook first.
+template <class B> void run_slice(const M68kHandler* table) {
   void (*const hook)(unsigned) = g_hook;
   do {
     if (hook) hook(g_cpu.pc);
     uint32_t pc = g_cpu.pc;
     g_cpu.ppc = pc;
-    uint32_t op = rd16(pc);
+    uint32_t op = B::rd16(pc);
     g_cpu.pc = pc + 2;
-    g_table[op](op);
+    table[op](op);
     m68ki_remaining_cycles -= g_cost[op];
   } while (m68ki_remaining_cycles > 0);
+}
+
+}  // namespace
+
+int m68k_execute(int cycles) {
+  m68ki_initial_cycles = cycles;
+  m68ki_remaining_cycles = cycles;
+  g_cpu.stopped = 0;
+  if (g_fast_base) run_slice<DirectBus>(g_table_direct);
+  else run_slice<CallbackBus>(g_table_callbacks);
   return m68ki_initial_cycles - m68ki_remaining_cycles;
 }
 

@@ -48,7 +48,8 @@ void m68k_set_context(void* src);
 
 // Optional fast path: when set, instruction fetch and data access read and write base[address & mask]
 // directly instead of calling the memory callbacks (mask must be 2^n - 1). Only for an embedder whose
-// callbacks are exactly such plain masked accesses. Null turns it off (the default).
+// callbacks are exactly such plain masked accesses. Null turns it off (the default). The choice is
+// read when m68k_execute starts: set it between runs, not from inside the instruction hook.
 void m68k_set_fast_memory(uint8_t* base, uint32_t mask);
 
 // Called before every instruction with its address; the opcode is fetched after the hook returns.

@@ -1,5 +1,5 @@
 // Internal state of the 68020 core, its memory access and effective-address helpers.
-// Shared by the execution loop (m68k.cpp) and the instruction handlers (instructions.cpp).
+// Shared by the execution loop (m68k.cpp) and the instruction handlers (*_instructions.cpp).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,8 @@ enum : unsigned {
 };
 
 // ---- memory ----
+// Two buses, chosen per m68k_execute: the handlers are compiled once for each, so the direct path
+// has no test of the memory mode and no call on its common accesses.
 
 // With the direct view, an access that does not wrap past the end of memory is one host load or
 // store, inlined into the handler; one that wraps goes byte by byte, each byte address masked, out
@@ -48,84 +50,88 @@ uint32_t rd32_wrapping(uint32_t a);
 void wr16_wrapping(uint32_t a, uint32_t v);
 void wr32_wrapping(uint32_t a, uint32_t v);
 
-[[gnu::always_inline]] inline uint32_t rd8(uint32_t a) {
-  if (g_fast_base) return g_fast_base[a & g_fast_mask];
-  return m68k_read_memory_8(a) & 0xFF;
-}
-[[gnu::always_inline]] inline uint32_t rd16(uint32_t a) {
-  if (g_fast_base) {
+struct DirectBus {
+  [[gnu::always_inline]] static uint32_t rd8(uint32_t a) { return g_fast_base[a & g_fast_mask]; }
+  [[gnu::always_inline]] static uint32_t rd16(uint32_t a) {
     uint32_t m = a & g_fast_mask;
     if (__builtin_expect(m >= g_fast_mask, 0)) return rd16_wrapping(a);
     uint16_t v;
     std::memcpy(&v, g_fast_base + m, 2);
     return __builtin_bswap16(v);
   }
-  return m68k_read_memory_16(a) & 0xFFFF;
-}
-[[gnu::always_inline]] inline uint32_t rd32(uint32_t a) {
-  if (g_fast_base) {
+  [[gnu::always_inline]] static uint32_t rd32(uint32_t a) {
     uint32_t m = a & g_fast_mask;
     if (__builtin_expect(m >= g_fast_mask - 2, 0)) return rd32_wrapping(a);
     uint32_t v;
     std::memcpy(&v, g_fast_base + m, 4);
     return __builtin_bswap32(v);
   }
-  return m68k_read_memory_32(a);
-}
-[[gnu::always_inline]] inline void wr8(uint32_t a, uint32_t v) {
-  if (g_fast_base) {
-    g_fast_base[a & g_fast_mask] = uint8_t(v);
-    return;
-  }
-  m68k_write_memory_8(a, v & 0xFF);
-}
-[[gnu::always_inline]] inline void wr16(uint32_t a, uint32_t v) {
-  if (g_fast_base) {
+  [[gnu::always_inline]] static void wr8(uint32_t a, uint32_t v) { g_fast_base[a & g_fast_mask] = uint8_t(v); }
+  [[gnu::always_inline]] static void wr16(uint32_t a, uint32_t v) {
     uint32_t m = a & g_fast_mask;
     if (__builtin_expect(m >= g_fast_mask, 0)) return wr16_wrapping(a, v);
     uint16_t w = __builtin_bswap16(uint16_t(v));
     std::memcpy(g_fast_base + m, &w, 2);
-    return;
   }
-  m68k_write_memory_16(a, v & 0xFFFF);
-}
-[[gnu::always_inline]] inline void wr32(uint32_t a, uint32_t v) {
-  if (g_fast_base) {
+  [[gnu::always_inline]] static void wr32(uint32_t a, uint32_t v) {
     uint32_t m = a & g_fast_mask;
     if (__builtin_expect(m >= g_fast_mask - 2, 0)) return wr32_wrapping(a, v);
     uint32_t w = __builtin_bswap32(v);
     std::memcpy(g_fast_base + m, &w, 4);
-    return;
   }
-  m68k_write_memory_32(a, v);
+};
+
+struct CallbackBus {
+  static uint32_t rd8(uint32_t a) { return m68k_read_memory_8(a) & 0xFF; }
+  static uint32_t rd16(uint32_t a) { return m68k_read_memory_16(a) & 0xFFFF; }
+  static uint32_t rd32(uint32_t a) { return m68k_read_memory_32(a); }
+  static void wr8(uint32_t a, uint32_t v) { m68k_write_memory_8(a, v & 0xFF); }
+  static void wr16(uint32_t a, uint32_t v) { m68k_write_memory_16(a, v & 0xFFFF); }
+  static void wr32(uint32_t a, uint32_t v) { m68k_write_memory_32(a, v); }
+};
+
+// Accesses outside the handlers (exceptions, reset, SR changes) pick the bus at run time.
+inline uint32_t rd8(uint32_t a) { return g_fast_base ? DirectBus::rd8(a) : CallbackBus::rd8(a); }
+inline uint32_t rd16(uint32_t a) { return g_fast_base ? DirectBus::rd16(a) : CallbackBus::rd16(a); }
+inline uint32_t rd32(uint32_t a) { return g_fast_base ? DirectBus::rd32(a) : CallbackBus::rd32(a); }
+inline void wr8(uint32_t a, uint32_t v) { g_fast_base ? DirectBus::wr8(a, v) : CallbackBus::wr8(a, v); }
+inline void wr16(uint32_t a, uint32_t v) { g_fast_base ? DirectBus::wr16(a, v) : CallbackBus::wr16(a, v); }
+inline void wr32(uint32_t a, uint32_t v) { g_fast_base ? DirectBus::wr32(a, v) : CallbackBus::wr32(a, v); }
+
+template <class B, int SZ> [[gnu::always_inline]] inline uint32_t rd(uint32_t a) {
+  if constexpr (SZ == 1) return B::rd8(a);
+  else if constexpr (SZ == 2) return B::rd16(a);
+  else return B::rd32(a);
+}
+template <class B, int SZ> [[gnu::always_inline]] inline void wr(uint32_t a, uint32_t v) {
+  if constexpr (SZ == 1) B::wr8(a, v);
+  else if constexpr (SZ == 2) B::wr16(a, v);
+  else B::wr32(a, v);
 }
 
-template <int SZ> [[gnu::always_inline]] inline uint32_t rd(uint32_t a) {
-  if constexpr (SZ == 1) return rd8(a);
-  else if constexpr (SZ == 2) return rd16(a);
-  else return rd32(a);
-}
-template <int SZ> [[gnu::always_inline]] inline void wr(uint32_t a, uint32_t v) {
-  if constexpr (SZ == 1) wr8(a, v);
-  else if constexpr (SZ == 2) wr16(a, v);
-  else wr32(a, v);
-}
-
-[[gnu::always_inline]] inline uint32_t fetch16() {
-  uint32_t v = rd16(g_cpu.pc);
+template <class B> [[gnu::always_inline]] inline uint32_t fetch16() {
+  uint32_t v = B::rd16(g_cpu.pc);
   g_cpu.pc += 2;
   return v;
 }
-[[gnu::always_inline]] inline uint32_t fetch32() {
-  uint32_t v = rd32(g_cpu.pc);
+template <class B> [[gnu::always_inline]] inline uint32_t fetch32() {
+  uint32_t v = B::rd32(g_cpu.pc);
   g_cpu.pc += 4;
   return v;
 }
 
-[[gnu::always_inline]] inline void push16(uint32_t v) { g_cpu.r[15] -= 2; wr16(g_cpu.r[15], v); }
-[[gnu::always_inline]] inline void push32(uint32_t v) { g_cpu.r[15] -= 4; wr32(g_cpu.r[15], v); }
-[[gnu::always_inline]] inline uint32_t pop16() { uint32_t v = rd16(g_cpu.r[15]); g_cpu.r[15] += 2; return v; }
-[[gnu::always_inline]] inline uint32_t pop32() { uint32_t v = rd32(g_cpu.r[15]); g_cpu.r[15] += 4; return v; }
+template <class B> [[gnu::always_inline]] inline void push16(uint32_t v) { g_cpu.r[15] -= 2; B::wr16(g_cpu.r[15], v); }
+template <class B> [[gnu::always_inline]] inline void push32(uint32_t v) { g_cpu.r[15] -= 4; B::wr32(g_cpu.r[15], v); }
+template <class B> [[gnu::always_inline]] inline uint32_t pop16() {
+  uint32_t v = B::rd16(g_cpu.r[15]);
+  g_cpu.r[15] += 2;
+  return v;
+}
+template <class B> [[gnu::always_inline]] inline uint32_t pop32() {
+  uint32_t v = B::rd32(g_cpu.r[15]);
+  g_cpu.r[15] += 4;
+  return v;
+}
 
 // ---- sizes ----
 
@@ -160,9 +166,18 @@ inline void set_ccr(uint32_t v) {
 void set_sr(uint32_t v);
 inline bool supervisor() { return g_cpu.sys & SR_S; }
 
+// N and Z from the sign and zero tests of the operand size, which the host answers with one test.
 template <int SZ> inline void set_nz(uint32_t res) {
-  g_cpu.n = (res & MSB<SZ>) != 0;
-  g_cpu.z = (res & MASK<SZ>) == 0;
+  if constexpr (SZ == 1) {
+    g_cpu.n = int8_t(res) < 0;
+    g_cpu.z = uint8_t(res) == 0;
+  } else if constexpr (SZ == 2) {
+    g_cpu.n = int16_t(res) < 0;
+    g_cpu.z = uint16_t(res) == 0;
+  } else {
+    g_cpu.n = int32_t(res) < 0;
+    g_cpu.z = res == 0;
+  }
 }
 template <int SZ> inline void set_logic_flags(uint32_t res) {
   set_nz<SZ>(res);
@@ -188,10 +203,11 @@ constexpr int ea_mode_of(uint32_t op) {
   return m < 7 ? m : 7 + int(op & 7);
 }
 
-uint32_t ea_index(uint32_t base);  // brief or full extension word at PC; `base` is An or the extension's address
+// Brief or full extension word at PC; `base` is An or the extension's address.
+template <class B> uint32_t ea_index(uint32_t base);
 
 // Address of a memory operand; applies the (An)+ / -(An) update. Byte steps on A7 keep it even.
-template <int SZ, int M> [[gnu::always_inline]] inline uint32_t ea_addr(unsigned reg) {
+template <class B, int SZ, int M> [[gnu::always_inline]] inline uint32_t ea_addr(unsigned reg) {
   uint32_t* a = &g_cpu.r[8 + reg];
   if constexpr (M == EA_AI) return *a;
   else if constexpr (M == EA_PI) {
@@ -201,47 +217,47 @@ template <int SZ, int M> [[gnu::always_inline]] inline uint32_t ea_addr(unsigned
   } else if constexpr (M == EA_PD) {
     *a -= (SZ == 1 && reg == 7) ? 2 : SZ;
     return *a;
-  } else if constexpr (M == EA_DI) return *a + sext<2>(fetch16());
-  else if constexpr (M == EA_IX) return ea_index(*a);
-  else if constexpr (M == EA_AW) return sext<2>(fetch16());
-  else if constexpr (M == EA_AL) return fetch32();
+  } else if constexpr (M == EA_DI) return *a + sext<2>(fetch16<B>());
+  else if constexpr (M == EA_IX) return ea_index<B>(*a);
+  else if constexpr (M == EA_AW) return sext<2>(fetch16<B>());
+  else if constexpr (M == EA_AL) return fetch32<B>();
   else if constexpr (M == EA_PCDI) {
     uint32_t base = g_cpu.pc;
-    return base + sext<2>(fetch16());
-  } else if constexpr (M == EA_PCIX) return ea_index(g_cpu.pc);
+    return base + sext<2>(fetch16<B>());
+  } else if constexpr (M == EA_PCIX) return ea_index<B>(g_cpu.pc);
   else {
     static_assert(M >= EA_AI && M <= EA_PCIX, "not a memory mode");
     return 0;
   }
 }
 
-template <int SZ> inline uint32_t fetch_imm() {
-  if constexpr (SZ == 1) return fetch16() & 0xFF;
-  else if constexpr (SZ == 2) return fetch16();
-  else return fetch32();
+template <class B, int SZ> inline uint32_t fetch_imm() {
+  if constexpr (SZ == 1) return fetch16<B>() & 0xFF;
+  else if constexpr (SZ == 2) return fetch16<B>();
+  else return fetch32<B>();
 }
 
 // Reads an operand of size SZ (zero-extended).
-template <int SZ, int M> [[gnu::always_inline]] inline uint32_t read_ea(unsigned reg) {
+template <class B, int SZ, int M> [[gnu::always_inline]] inline uint32_t read_ea(unsigned reg) {
   if constexpr (M == EA_DN) return g_cpu.r[reg] & MASK<SZ>;
   else if constexpr (M == EA_AN) return g_cpu.r[8 + reg] & MASK<SZ>;
-  else if constexpr (M == EA_IMM) return fetch_imm<SZ>();
-  else return rd<SZ>(ea_addr<SZ, M>(reg));
+  else if constexpr (M == EA_IMM) return fetch_imm<B, SZ>();
+  else return rd<B, SZ>(ea_addr<B, SZ, M>(reg));
 }
 
 // Writes an operand of size SZ to a data register or memory.
-template <int SZ, int M> [[gnu::always_inline]] inline void write_ea(unsigned reg, uint32_t v) {
+template <class B, int SZ, int M> [[gnu::always_inline]] inline void write_ea(unsigned reg, uint32_t v) {
   if constexpr (M == EA_DN) set_dreg<SZ>(reg, v);
   else if constexpr (M == EA_AN) g_cpu.r[8 + reg] = sext<SZ>(v);
-  else wr<SZ>(ea_addr<SZ, M>(reg), v);
+  else wr<B, SZ>(ea_addr<B, SZ, M>(reg), v);
 }
 
 // Read-modify-write of an operand: f(old) returns the new value, computed once.
-template <int SZ, int M, class F> [[gnu::always_inline]] inline void modify_ea(unsigned reg, F f) {
+template <class B, int SZ, int M, class F> [[gnu::always_inline]] inline void modify_ea(unsigned reg, F f) {
   if constexpr (M == EA_DN) set_dreg<SZ>(reg, f(g_cpu.r[reg] & MASK<SZ>));
   else {
-    uint32_t ad = ea_addr<SZ, M>(reg);
-    wr<SZ>(ad, f(rd<SZ>(ad)));
+    uint32_t ad = ea_addr<B, SZ, M>(reg);
+    wr<B, SZ>(ad, f(rd<B, SZ>(ad)));
   }
 }
 
@@ -268,5 +284,5 @@ template <int SZ, int M, class F> [[gnu::always_inline]] inline void modify_ea(u
   }
 }
 
-// Builds the 65,536-entry decode table and the base cost of each opcode.
-void m68k_build_table(M68kHandler* table, uint8_t* cost);
+// Builds the 65,536-entry decode table of one bus and the base cost of each opcode.
+template <class B> void m68k_build_table(M68kHandler* table, uint8_t* cost);

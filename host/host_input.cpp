@@ -1,6 +1,7 @@
 // The host input ring: SDL events become Macintosh-style entries that the Event Manager drains.
 #include "host/host_input.h"
 
+#include <csignal>
 #include <cstring>
 
 #include "core/host_tick.h"
@@ -13,6 +14,7 @@ static int32_t g_et = 0;  // next slot to write
 static int32_t g_mh = 0, g_mv = 0;
 static int32_t g_down = 0;
 static uint8_t g_quitreq = 0;
+static volatile sig_atomic_t g_hangup = 0;  // SIGHUP came: the terminal was closed
 static int g_last_sc = 0;      // scancode of the latest key-down; text input borrows its key code
 static int g_last_repeat = 0;  // and its repeat flag
 
@@ -176,5 +178,19 @@ void host_handle_event(const SDL_Event& e, int sdl_mod) {
 int host_pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) host_handle_event(e, SDL_GetModState());
-  return 1 - g_quitreq;
+  return g_quitreq || g_hangup ? 0 : 1;
+}
+
+static void on_hangup(int) { g_hangup = 1; }
+
+// SDL turns SIGINT and SIGTERM into a quit request, so the game's changes are saved; a closed terminal
+// (SIGHUP) is handled the same way instead of ending the process unsaved. A SIGHUP ignored by whoever
+// started the program (nohup) stays ignored.
+void host_catch_hangup() {
+  struct sigaction old = {};
+  if (sigaction(SIGHUP, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  struct sigaction sa = {};
+  sa.sa_handler = on_hangup;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGHUP, &sa, nullptr);
 }

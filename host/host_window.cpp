@@ -1,10 +1,12 @@
 // The host window: one-bit screen presentation through a streaming texture, the message box, the clock.
 #include "host/host_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/log.h"
+#include "host/host_input.h"
 #include "host/host_sdl.h"
 
 static SDL_Window* g_win = nullptr;
@@ -16,12 +18,26 @@ static void (*g_sleep)(uint32_t) = nullptr;  // replaced by tests; null sleeps f
 
 SDL_Window* host_sdl_window() { return g_win; }
 
+// The largest scale whose window the display holds (the first display's desktop size), never below 1;
+// without a known display size, at most 16.
+int host_fit_scale(int w, int h, int scale) {
+  int most = 16;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0 && w > 0 && h > 0)
+    most = std::max(1, std::min(mode.w / w, mode.h / h));
+  if (scale <= most) return scale < 1 ? 1 : scale;
+  logf_("[host] a window at scale %d does not fit the display; scale %d\n", scale, most);
+  return most;
+}
+
 void host_init(int w, int h, int scale, const char* title) {
   g_w = w;
   g_h = h;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) fatal("Could not start SDL: %s", SDL_GetError());
+  host_catch_hangup();
   // Nearest-neighbour scaling keeps every emulated pixel a sharp block.
   SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "nearest");
+  scale = host_fit_scale(w, h, scale);
   uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   if (getenv("VDR_HIDDEN")) flags |= SDL_WINDOW_HIDDEN;
   g_win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale, h * scale,

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 void host_init(int w, int h, int scale, const char* title);  // fatal when video or the window fails
+// The scale cut to what the display holds (logged when cut), at least 1; host_init applies it.
+int host_fit_scale(int w, int h, int scale);
 void host_present(const uint8_t* bits, int row_bytes);       // shows a one-bit image of w x h pixels
 void host_cursor(const uint8_t* cursor, int show);           // 68-byte Cursor or null; show < 0 keeps
 void host_set_icon(const uint8_t* icl8, const uint8_t* icn); // icl8 (1024 bytes) and ICN# (256 bytes)

@@ -35,6 +35,11 @@ int plat_is_dir(const char* path) {
   return stat(path, &st) == 0 && is_folder(st) ? 1 : 0;
 }
 
+int plat_is_file(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
 void plat_hide(const char*) {}
 
 int plat_exists(const char* path) {
@@ -155,8 +160,9 @@ void plat_exe_dir(char* out, int size) {
 }
 
 int plat_user_dir(char* out, int size) {
+  // An empty HOME is no home: taken literally it would put the save folder at the filesystem root.
   const char* home = getenv("HOME");
-  if (!home) home = ".";
+  if (!home || !*home) home = ".";
   return snprintf(out, static_cast<size_t>(size), "%s/Library/Application Support/Veldramo", home);
 }
 

@@ -12,6 +12,7 @@
 #include "core/resource_fork.h"
 #include "host/platform_files.h"
 #include "os/file_manager.h"
+#include "os/param_block.h"
 
 namespace {
 
@@ -20,10 +21,8 @@ constexpr uint32_t FINFO_SIZE = 16;
 constexpr int16_t VOLUME_REFNUM = -1;
 constexpr uint32_t HFS_BIT = 0x0200;
 
-// Parameter-block fields.
-constexpr uint32_t IO_NAME = 18;
-constexpr uint32_t IO_VREFNUM = 22;
-constexpr uint32_t IO_FREFNUM = 24;
+// FileParam fields beyond the common ones.
+constexpr uint32_t IO_FREFNUM = IO_REFNUM;
 constexpr uint32_t IO_FDIRINDEX = 28;
 constexpr uint32_t IO_FLFNDRINFO = 32;
 constexpr uint32_t IO_FLNUM = 48;

@@ -16,6 +16,7 @@
 #include "cpu/m68k.h"
 #include "host/platform_files.h"
 #include "os/file_info.h"
+#include "os/param_block.h"
 #include "os/sound_driver.h"
 
 namespace {
@@ -25,19 +26,6 @@ constexpr int16_t FIRST_FILE_REFNUM = 100;
 constexpr int16_t SOUND_REFNUM = -4;
 constexpr uint32_t FINFO_SIZE = 16;
 constexpr uint32_t LM_TICKS = 0x16A;
-
-// ParamBlockRec fields.
-constexpr uint32_t IO_COMPLETION = 12;
-constexpr uint32_t IO_RESULT = 16;
-constexpr uint32_t IO_NAME = 18;
-constexpr uint32_t IO_REFNUM = 24;
-constexpr uint32_t IO_PERM = 27;
-constexpr uint32_t IO_MISC = 28;
-constexpr uint32_t IO_BUFFER = 32;
-constexpr uint32_t IO_REQCOUNT = 36;
-constexpr uint32_t IO_ACTCOUNT = 40;
-constexpr uint32_t IO_POSMODE = 44;
-constexpr uint32_t IO_POSOFFSET = 46;
 
 constexpr uint32_t ASYNC_BIT = 0x0400;
 constexpr uint8_t FS_RD_PERM = 1;
@@ -174,11 +162,19 @@ int16_t create_file(uint32_t pb) {
   if (plat_exists(data.c_str())) return fs_err::dupFNErr;
   FILE* f = fopen(data.c_str(), "wb");
   if (!f) return fs_err::dskFulErr;
-  fclose(f);
-  if (FILE* fi = fopen(fs_side_path(FS_FINF_DIR, name).c_str(), "wb")) {
+  bool ok = fclose(f) == 0;
+  // A Finder-information file that cannot be made at all is left out, as before; one that was made
+  // but could not be written (a full disk) takes the new file with it: nothing half-made stays.
+  std::string finf = fs_side_path(FS_FINF_DIR, name);
+  if (FILE* fi = ok ? fopen(finf.c_str(), "wb") : nullptr) {
     const uint8_t zero[FINFO_SIZE] = {};
-    fwrite(zero, 1, FINFO_SIZE, fi);
-    fclose(fi);
+    ok = fwrite(zero, 1, FINFO_SIZE, fi) == FINFO_SIZE;
+    ok = fclose(fi) == 0 && ok;
+    if (!ok) remove(finf.c_str());
+  }
+  if (!ok) {
+    remove(data.c_str());
+    return fs_err::dskFulErr;
   }
   return fs_err::noErr;
 }

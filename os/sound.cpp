@@ -8,6 +8,7 @@
 #include "core/memory_manager.h"
 #include "core/ticks.h"
 #include "host/audio.h"
+#include "os/param_block.h"
 
 SoundOutput g_snd_out = {audio_push, hle_defer};
 
@@ -16,11 +17,6 @@ namespace {
 constexpr double FREE_FORM_RATE = 22257.0;  // the rate of the .Sound driver's count 1.0
 constexpr double LOWEST_FREE_FORM_RATE = 1000.0;
 constexpr uint32_t LM_TICKS = 0x16A;
-
-// ParamBlockRec fields of a .Sound write.
-constexpr uint32_t IO_COMPLETION = 12;
-constexpr uint32_t IO_BUFFER = 32;
-constexpr uint32_t IO_REQCOUNT = 36;
 
 // .Sound's completion comes due once the sound has played out; Ticks wraps at TICKS_PERIOD, so the
 // due tick does too, and the deferred-call scan compares it across the wrap.

@@ -110,21 +110,6 @@ uint32_t new_control(uint32_t A) {
                  rb(A + 5), rl(A + 0));
 }
 
-// A 'CNTL' template; one too short for its fixed part is refused, a title running past the end is cut.
-uint32_t get_new_control(int id, uint32_t owner) {
-  uint32_t h = owner ? rs_get(CNTL, static_cast<int16_t>(id)) : 0;
-  if (!h) return 0;
-  uint32_t size = mm_handlesize(h), t = rl(h) & ADDR_MASK;
-  if (size <= CNTL_TITLE) {
-    logf_("[ctl] CNTL %d is %u bytes, too short\n", id, size);
-    return 0;
-  }
-  uint8_t title[256];
-  title[0] = static_cast<uint8_t>(std::min<uint32_t>(rb(t + CNTL_TITLE), size - CNTL_TITLE - 1));
-  ram_read(title + 1, t + CNTL_TITLE + 1, title[0]);
-  return ctl_new(owner, argrect(t), title, rb(t + 10), sw(t + 8), sw(t + 14), sw(t + 12), rb(t + 17), rl(t + 18));
-}
-
 void find_control(uint32_t A) {
   uint32_t control = 0;
   int part = ctl_find(rl(A + 4), sw(A + 10), sw(A + 8), &control);
@@ -159,6 +144,22 @@ bool refuse_dead_control(uint32_t trap, TrapCall* tc) {
 }
 
 }  // namespace
+
+// A 'CNTL' template; one too short for its fixed part is refused, a title running past the end is cut.
+uint32_t ctl_new_from_template(uint32_t owner, int id, const PackedRect* rect) {
+  uint32_t h = owner ? rs_get(CNTL, static_cast<int16_t>(id)) : 0;
+  if (!h) return 0;
+  uint32_t size = mm_handlesize(h), t = rl(h) & ADDR_MASK;
+  if (size <= CNTL_TITLE) {
+    logf_("[ctl] CNTL %d is %u bytes, too short\n", id, size);
+    return 0;
+  }
+  uint8_t title[256];
+  title[0] = static_cast<uint8_t>(std::min<uint32_t>(rb(t + CNTL_TITLE), size - CNTL_TITLE - 1));
+  ram_read(title + 1, t + CNTL_TITLE + 1, title[0]);
+  return ctl_new(owner, rect ? *rect : argrect(t), title, rb(t + 10), sw(t + 8), sw(t + 14), sw(t + 12), rb(t + 17),
+                 rl(t + 18));
+}
 
 void ctl_trap(uint32_t trap, TrapCall* tc) {
   tc->handled = 1;
@@ -198,7 +199,7 @@ void ctl_trap(uint32_t trap, TrapCall* tc) {
     case 0xA96B: wl(cp(rl(A + 4)) + CTL_ACTION, rl(A)); tc->pop = 8; return;        // SetCtlAction
     case 0xA96C: find_control(A); tc->pop = 12; return;                             // FindControl
     case 0xA96D: ctl_draw(rl(A)); tc->pop = 4; return;                              // Draw1Control
-    case 0xA9BE: wl(A + 6, get_new_control(sw(A + 4), rl(A))); tc->pop = 6; return; // GetNewControl
+    case 0xA9BE: wl(A + 6, ctl_new_from_template(rl(A), sw(A + 4), nullptr)); tc->pop = 6; return; // GetNewControl
     default: tc->handled = 0; return;
   }
 }

@@ -49,6 +49,9 @@ bool ctl_vertical(PackedRect r);  // a scroll bar taller than wide; a square one
 // title points at a Str255 (length byte and characters) in host memory; null for none.
 uint32_t ctl_new(uint32_t owner, PackedRect rect, const uint8_t* title, int visible, int value, int min, int max,
                  int procIdByte, uint32_t refCon);
+// A control from the 'CNTL' resource id, in rect when given, else in the template's own rectangle; 0
+// when the template is missing or damaged.
+uint32_t ctl_new_from_template(uint32_t owner, int id, const PackedRect* rect);
 void ctl_draw(uint32_t control);        // nothing while the control or its owner window is invisible
 void ctl_draw_all(uint32_t window);     // newest first
 void ctl_dispose(uint32_t control);     // unlinks and frees; the screen is untouched

@@ -10,8 +10,9 @@ struct ListBytes {
   uint32_t addr, size;
 };
 
-// The list handle's block; a missing or foreign handle counts as an empty list.
+// The list handle's block; a window that is no dialog, or a missing or foreign handle, has no items.
 ListBytes list_of(uint32_t dialog) {
+  if (!dlg_is_dialog(dialog)) return {0, 0};
   uint32_t h = rl(dialog + DLG_ITEMS);
   if (!mm_is_handle(h)) return {0, 0};
   uint32_t p = rl(h) & ADDR_MASK;

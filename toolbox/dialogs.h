@@ -6,19 +6,16 @@
 
 #include "quickdraw/rects.h"
 #include "toolbox/item_list.h"
+#include "toolbox/window_manager.h"
 
 // DialogRecord fields after the 156-byte WindowRecord (170 bytes in all).
 enum : uint32_t {
-  WIN_KIND = 108,
   DLG_ITEMS = 156,       // the item list handle
   DLG_TEXT_H = 160,      // always 0
   DLG_EDIT_FIELD = 164,  // 0-based index of the active edit-text item, -1 for none
   DLG_EDIT_OPEN = 166,
   DLG_DEF_ITEM = 168,
-  DLG_RECORD_SIZE = 170,
 };
-
-constexpr int DIALOG_KIND = 2;
 
 // Item kinds (type & $7F) and the disabled bit.
 enum : int {
@@ -44,6 +41,30 @@ extern int g_sel_start, g_sel_end, g_caret_on;
 extern uint32_t g_caret_tick;
 // The four ParamText strings: handles holding Pascal strings, 0 until the first ParamText.
 extern uint32_t g_param[4];
+
+// Making and disposing of dialogs. title is a host Pascal string; callerList says the item list is the
+// caller's own (NewDialog), which CloseDialog leaves to the caller.
+uint32_t make_dialog(uint32_t storage, PackedRect bounds, const uint8_t* title, int visible, int procID,
+                     uint32_t behind, int goAwayFlag, uint32_t refCon, uint32_t items, bool callerList);
+void dispose_dialog(uint32_t dialog, int freeStorage);
+int dlg_is_dialog(uint32_t window);
+
+// Drawing.
+void draw_item(uint32_t dialog, int n);
+void dlg_draw(uint32_t dialog);
+void text_box(uint32_t port, const uint8_t* text, int length, PackedRect r);
+
+// Events, editing and the modal loop.
+int dialog_event(uint32_t dialog, uint32_t event);
+void caret_idle(uint32_t dialog);
+int modal_loop(uint32_t dialog, uint32_t filterProc, uint32_t itemHit);
+void flash_button(uint32_t dialog, int item);
+// One key in the active edit field: the whole text edited, the handle rewritten only on a change.
+void edit_key(uint32_t dialog, uint32_t rec, int ch);
+// SelIText: both ends clamped to the text.
+void select_text(uint32_t dialog, int item, int start, int end);
+int run_alert(int alertID, uint32_t filterProc, int iconID);
+extern uint32_t g_dlg_beeps;  // beeps the Dialog Manager has sounded
 
 // The item list, walked with its size checked on every call.
 int item_count(uint32_t dialog);

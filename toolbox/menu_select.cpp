@@ -114,6 +114,30 @@ int slot_at(int h) {
   return -1;
 }
 
+// The title at index i (or none, -1) becomes the tracked one: the rows under the old pull-down go back,
+// the title is inverted and, when its menu is enabled, pulled down.
+void open_title(uint32_t port, int i, Pulldown* pd) {
+  restore(pd);
+  if (i < 0) {
+    hilite(0);
+  } else {
+    hilite(menu_id(g_menus[i]));
+    if (menu_enable_flags(g_menus[i]) & 1) pull_down(port, i, pd);
+  }
+  hle_dirty();
+}
+
+// The item of the shown pull-down under the pointer, or 0 (on the bar, outside the menu, or below
+// its last item).
+int item_at(const Pulldown& pd, int h, int v) {
+  PackedRect r = pd.rect;
+  if (!pd.saved || v <= MENU_BAR_BOTTOM || h < rect_left(r) || h >= rect_right(r) || v < rect_top(r) ||
+      v >= rect_bottom(r))
+    return 0;
+  int k = (v - rect_top(r) - 1) / ITEM_HEIGHT + 1;
+  return k <= menu_count_items(pd.menu) ? k : 0;
+}
+
 int fold(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; }
 
 uint32_t choice(uint32_t menu, int item) {
@@ -132,31 +156,14 @@ uint32_t menu_select(int, int) {
     if (!first) hle_idle(TRACK_MS);
     int h, v;
     evt_mouse(&h, &v);
-    int new_item = 0;
-    PackedRect r = pd.rect;
-    if (v <= MENU_BAR_BOTTOM) {
-      int slot = slot_at(h);
-      if (slot != cur) {
-        restore(&pd);
-        cur = slot;
-        if (cur < 0) {
-          hilite(0);
-        } else {
-          hilite(menu_id(g_menus[cur]));
-          if (menu_enable_flags(g_menus[cur]) & 1) pull_down(port, cur, &pd);
-        }
-        hle_dirty();
-        item = 0;
-        if (!evt_mouse_down() || g_quit) break;
-        continue;
-      }
-    } else if (pd.saved && rect_left(r) <= h && h < rect_right(r) && rect_top(r) <= v && v < rect_bottom(r)) {
-      new_item = (v - rect_top(r) - 1) / ITEM_HEIGHT + 1;
-      if (new_item > menu_count_items(pd.menu)) new_item = 0;
-    }
-    if (pd.saved && new_item != item) {
-      if (item) draw_item(port, pd.menu, r, item, false);
-      if (new_item) draw_item(port, pd.menu, r, new_item, true);
+    int slot = v <= MENU_BAR_BOTTOM ? slot_at(h) : cur;  // below the bar the tracked title stays
+    if (slot != cur) {
+      cur = slot;
+      open_title(port, cur, &pd);
+      item = 0;
+    } else if (int new_item = item_at(pd, h, v); pd.saved && new_item != item) {
+      if (item) draw_item(port, pd.menu, pd.rect, item, false);
+      if (new_item) draw_item(port, pd.menu, pd.rect, new_item, true);
       hle_dirty();
       item = new_item;
     }

@@ -1,6 +1,7 @@
 // Runs a CPU-bound 68k workload through the core with an instruction hook installed, the way the
 // program does (slices of 100,000 cycles, a hook comparing the PC with two addresses), and prints
-// emulated instructions and cycles per second.
+// emulated instructions and cycles per second, and the workload's D0 at the end as a checksum.
+// The workload image is chosen at build time (cpu_bench: workload.s, cpu_c_bench: compiled C).
 // Usage: cpu_bench [repeats [iterations [callbacks|direct]]]
 #include <chrono>
 #include <cstdio>
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
   m68k_set_instr_hook_callback(counting_hook);
   run();
   long long instructions = g_count;
+  std::printf("checksum (D0 at the end): %08X\n", m68k_get_reg(nullptr, M68K_REG_D0));
   m68k_set_instr_hook_callback(hook);
 
   std::string only = argc > 3 ? argv[3] : "";

@@ -1,6 +1,6 @@
 // Prints how many full-screen fills, region operations and shapes QuickDraw draws per second on the
-// 512 x 342 screen, with the per-pixel writer alone for comparison, then the Window Manager's full
-// composition and an event round trip.
+// 512 x 342 screen, with the per-pixel writer alone for comparison, how long one menu pull-down and
+// restore takes, the Window Manager's full composition and an event round trip.
 #include <ctime>
 #include <cstdio>
 #include <cstring>
@@ -11,10 +11,12 @@
 #include "core/memory_manager.h"
 #include "core/trap_dispatch.h"
 #include "core/utility_traps.h"
+#include "host/host_input.h"
 #include "quickdraw/pixel_writer.h"
 #include "quickdraw/qd_globals.h"
 #include "quickdraw/regions.h"
 #include "quickdraw/shapes.h"
+#include "toolbox/menu_bar.h"
 #include "toolbox/window_manager.h"
 
 namespace {
@@ -26,16 +28,29 @@ double cpu_seconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// Runs op repeatedly for about a third of a second of CPU time and prints the rate and the time of one.
-void measure(const char* name, const std::function<void()>& op) {
-  double start = cpu_seconds(), elapsed = 0;
+// Runs op repeatedly for about a third of a second of CPU time, prints the rate and the time of one,
+// and returns the rate.
+double measure(const char* name, const std::function<void()>& op) {
+  double start = cpu_seconds();
   long n = 0;
+  double elapsed = 0;
   do {
     op();
     n++;
     elapsed = cpu_seconds() - start;
   } while (elapsed < 0.33);
   printf("%-46s %12.0f /s %10.2f us\n", name, n / elapsed, elapsed * 1e6 / n);
+  return n / elapsed;
+}
+
+uint32_t add_menu(int16_t id, const char* title, const char* items) {
+  constexpr uint32_t SCRATCH = 0x2000;
+  pstr_put(SCRATCH, title);
+  uint32_t menu = menu_new(id, SCRATCH);
+  pstr_put(SCRATCH, items);
+  menu_append(menu, SCRATCH);
+  menu_insert(menu, 0);
+  return menu;
 }
 
 }  // namespace
@@ -121,6 +136,18 @@ int main() {
   });
   measure("PaintRgn of the screen-size round region", [&] { rgn_draw(port, a, 1, PAT_BLACK, MODE_PAT_XOR); });
 
+  // MenuSelect with the pointer on a title and the button already up: the rows under the menu are
+  // saved, the menu drawn, and the rows copied back, without redrawing the rest of the screen.
+  printf("Menus\n");
+  wl(LM_WMGR_PORT, port);
+  qd_fill_rect(port, screen, PAT_GRAY, MODE_PAT_COPY);
+  add_menu(128, "File", "New/N;Open.../O;Close/W;(-;Save/S;Save As...;(-;Page Setup...;Print.../P;(-;Quit/Q");
+  add_menu(129, "Edit", "Undo/Z;(-;Cut/X;Copy/C;Paste/V;Clear");
+  menu_draw_bar();
+  host_inject(0, 20, 10, 0, 0);
+  double rate = measure("MenuSelect: pull-down of 11 items and restore", [] { menu_select(20, 10); });
+  printf("%-46s %12.1f us\n", "  one pull-down and restore", 1e6 / rate);
+  measure("DrawMenuBar", [] { menu_draw_bar(); });
   // The screen is recomposed after every window change: desktop, menu bar, frames and titles.
   printf("Window Manager and events\n");
   wm_init();

@@ -3,6 +3,7 @@
 | DebugStr; the program ends with "[DebugStr] checked: all passed" (or "some failed") and ExitToShell.
 | d7 counts failures; a4 holds the stack pointer from before a stack trap's arguments were pushed.
         .include "traps.inc"
+        .include "checks.inc"
 
         .equ    BUF, -512               | scratch below A5
         .equ    REC, -256
@@ -10,18 +11,6 @@
         .equ    REFNUM, -130
         .equ    PARAM, -136
         .equ    APP_PARM_HANDLE, 0xAEC
-
-| Logs "FAIL name" and counts a failure unless condition cc holds.
-        .macro  ensure  cc, name
-        b\cc\().w .Lok\@
-        lea     .Lmsg\@(pc),a1
-        bsr.w   fail
-        bra.w   .Lok\@
-.Lmsg\@: .byte  .Lend\@-.Lmsg\@-1
-        .ascii  "FAIL \name"
-.Lend\@: .even
-.Lok\@:
-        .endm
 
 | The stack lies `result` bytes below a4: the trap removed exactly its arguments.
         .macro  popped  result, name
@@ -398,33 +387,15 @@ start:
 
         aline   0xA9FF                  | Debugger
         popped  0, Debugger
-        pea     done_ok(pc)
-        tst.l   d7
-        beq.s   4f
-        addq.l  #4,sp
-        pea     done_failed(pc)
-4:      _DebugStr
+        checks_report
         popped  0, DebugStr
         _ExitToShell
 9:      bra.s   9b                      | never reached: ExitToShell ends the run
 
-fail:
-        move.l  a1,-(sp)
-        _DebugStr
-        addq.l  #1,d7
-        rts
-
+        checks_fail
         .byte   3
 abc:    .ascii  "abc"
 ABC:    .ascii  "ABC"
 hello:  .byte   5
         .ascii  "hello"
-done_ok:
-        .byte   9f-done_ok-1
-        .ascii  "checked: all passed"
-9:
-done_failed:
-        .byte   9f-done_failed-1
-        .ascii  "checked: some failed"
-9:
         .even

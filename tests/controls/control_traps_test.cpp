@@ -2,11 +2,14 @@
 // away or moves leaves no stale image behind.
 #include "controls/control_fixture.h"
 
+#include <deque>
 #include <filesystem>
 
 #include "builtin_traps/trap_stack.h"
 #include "core/resource_files.h"
 #include "core/resource_fork.h"
+#include "quickdraw/regions.h"
+#include "toolbox/window_manager.h"
 
 namespace {
 
@@ -207,8 +210,7 @@ class ControlTemplates : public ControlTraps {
     std::string cut = good.substr(0, 25);  // the title runs past the end
     std::string tiny = good.substr(0, 20);
     auto item = [](int16_t id, const std::string& data) {
-      static std::vector<std::string> keep;
-      keep.reserve(8);
+      static std::deque<std::string> keep;  // never moves a string it holds
       keep.push_back(data);
       ForkItem it{};
       it.type = 0x434E544C;
@@ -251,6 +253,34 @@ TEST_F(ControlTemplates, GetNewControlReadsTheTemplate) {
   EXPECT_EQ(result_long(call(0xA9BE, {W(130), L(window)})), 0u);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ctl] CNTL 130 is 20 bytes, too short\n");
   EXPECT_EQ(result_long(call(0xA9BE, {W(131), L(window)})), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// In a window of the Window Manager, the old place of a control that goes or moves joins the update
+// region, so whatever lay behind it is repainted by the game.
+TEST_F(ControlTraps, OldPlacesAreInvalidated) {
+  wm_reset();
+  wm_init();
+  const uint8_t title[1] = {0};
+  uint32_t w = wm_new_window(0, rect_make(100, 100, 300, 400), title, 1, 2, 0xFFFFFFFF, 0, 0, 0);
+  wm_validate_all(w);
+  window = w;
+  uint32_t c = control(10, 10, 30, 80, 0);
+  call(0xA959, {L(c), W(50), W(50)});
+  EXPECT_EQ(rgn_bbox(rl(w + WIN_UPDATE_RGN)), rect_make(110, 110, 130, 180));  // global
+  wm_validate_all(w);
+  call(0xA95C, {L(c), W(20), W(20)});
+  EXPECT_EQ(rgn_bbox(rl(w + WIN_UPDATE_RGN)), rect_make(150, 150, 170, 220));
+  wm_validate_all(w);
+  call(0xA955, {L(c)});
+  EXPECT_EQ(rgn_bbox(rl(w + WIN_UPDATE_RGN)), rect_make(150, 150, 170, 170));
+  wm_validate_all(w);
+  c = control(10, 10, 30, 80, 0, 0, 0, 1, "", false);
+  call(0xA955, {L(c)});  // a hidden control leaves nothing to repaint
+  EXPECT_FALSE(wm_has_update(w));
 }
 
 }  // namespace

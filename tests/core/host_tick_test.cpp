@@ -191,7 +191,8 @@ TEST(WindowScale, FromTheEnvironmentValue) {
   const struct {
     const char* value;
     int scale;
-  } cases[] = {{nullptr, 2}, {"3", 3}, {"2", 2}, {"1", 1}, {"0", 1}, {"-4", 1}, {"big", 1}, {"4x", 4}};
+  } cases[] = {{nullptr, 2}, {"3", 3}, {"2", 2}, {"1", 1}, {"0", 1}, {"-4", 1}, {"big", 1}, {"4x", 4},
+               {"2147483647", 64}, {"99999999999999999999", 64}, {"-99999999999999999999", 1}};
   for (const auto& c : cases) EXPECT_EQ(hle_window_scale(c.value), c.scale) << (c.value ? c.value : "unset");
 }
 

@@ -321,6 +321,31 @@ TEST_F(MemoryManager, AStaleHandleIsNoHandleAndLeavesTheMasterPointerAreaAlone) 
   EXPECT_EQ(mm_newhandle(4, 0), h1);
 }
 
+// The free master pointers are chained in emulated memory. A game that overwrites a freed one (any
+// value: outside the table, unaligned, a master pointer in use, itself) loses the rest of the chain,
+// and every new handle is still a distinct master pointer of the table.
+TEST_F(MemoryManager, AnOverwrittenFreeMasterPointerNeverLeadsOutOfTheTable) {
+  for (uint32_t link : {0xFFFFFCu, 0x100002u, 0x0u + 0x120000u, 0x100000u, 0x100004u}) {
+    mm_init();
+    uint32_t keep = mm_newhandle(8, 0);  // $100000, in use
+    uint32_t h1 = mm_newhandle(8, 0);    // $100004
+    uint32_t h2 = mm_newhandle(8, 0);
+    mm_newptr(4, 0);
+    mm_disposhandle(h1);
+    mm_disposhandle(h2);  // the chain: h2, then h1
+    wl(h2, link);
+    testing::internal::CaptureStderr();
+    std::set<uint32_t> handles = {keep};
+    for (int i = 0; i < 3; i++) {
+      uint32_t n = mm_newhandle(4, 0);
+      EXPECT_TRUE(mm_is_handle(n)) << std::hex << link;
+      EXPECT_TRUE(handles.insert(n).second) << "handle handed out twice, link " << std::hex << link;
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    if (link != h1) EXPECT_NE(log.find("was overwritten"), std::string::npos) << log;
+  }
+}
+
 TEST_F(MemoryManager, HandleFromHostBytes) {
   uint32_t h = mm_newhandle_from("\x01\x02\x03", 3);
   ASSERT_TRUE(mm_is_handle(h));

@@ -42,15 +42,17 @@ void skip_after_golden_update(const std::string& path) { GTEST_SKIP() << "wrote 
 
 std::string game_dir(const std::string& name) { return std::string(VDR_GAMES_DIR) + "/" + name; }
 
-ProgramRun run_program(const std::string& label, const std::vector<std::string>& args,
-                       const std::vector<std::pair<std::string, std::string>>& env) {
+StartedProgram start_program(const std::string& label, const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& env) {
   namespace fs = std::filesystem;
   fs::path work = fs::path(VDR_TEST_WORK) / label;
   fs::remove_all(work);
   fs::create_directories(work);
-  ProgramRun run{};
+  StartedProgram started{};
+  started.label = label;
+  ProgramRun& run = started.run;
   run.save = (work / "save").string();
-  std::string dump_path;
+  std::string& dump_path = started.dump_path;
 
   std::vector<std::string> vars = {"VDR_HIDDEN=1", "VDR_NOSOUND=1", "SDL_VIDEODRIVER=dummy",
                                    "SDL_AUDIODRIVER=dummy", "HOME=" + (work / "home").string()};
@@ -77,25 +79,37 @@ ProgramRun run_program(const std::string& label, const std::vector<std::string>&
   for (auto& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
 
-  std::string err_path = (work / "stderr.txt").string();
+  std::string& err_path = started.err_path;
+  err_path = (work / "stderr.txt").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
-  pid_t pid;
-  if (posix_spawn(&pid, VDR_EXE, &actions, nullptr, argv.data(), envp.data()) != 0) {
+  if (posix_spawn(&started.pid, VDR_EXE, &actions, nullptr, argv.data(), envp.data()) != 0) started.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return started;
+}
+
+ProgramRun finish_program(StartedProgram& started) {
+  ProgramRun& run = started.run;
+  if (started.pid < 0) {
     run.status = -1;
     return run;
   }
-  posix_spawn_file_actions_destroy(&actions);
   int st = 0;
-  waitpid(pid, &st, 0);
+  waitpid(started.pid, &st, 0);
   run.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  run.log = slurp(err_path);
-  if (!dump_path.empty()) run.dump = slurp(dump_path);
-  fail_on_sanitizer_report(label, run);
+  run.log = slurp(started.err_path);
+  if (!started.dump_path.empty()) run.dump = slurp(started.dump_path);
+  fail_on_sanitizer_report(started.label, run);
   return run;
+}
+
+ProgramRun run_program(const std::string& label, const std::vector<std::string>& args,
+                       const std::vector<std::pair<std::string, std::string>>& env) {
+  StartedProgram started = start_program(label, args, env);
+  return finish_program(started);
 }
 
 int black_pixels(const std::string& pbm, int x0, int y0, int x1, int y1) {

@@ -19,6 +19,17 @@ struct ProgramRun {
 ProgramRun run_program(const std::string& label, const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& env);
 
+// The same in two steps, for tests that signal the running program: start it, then wait for its end
+// (a program killed by a signal has status 128 + the signal).
+struct StartedProgram {
+  int pid;  // -1 when it could not be started
+  std::string label, err_path, dump_path;
+  ProgramRun run;
+};
+StartedProgram start_program(const std::string& label, const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& env);
+ProgramRun finish_program(StartedProgram& started);
+
 // Black pixels of a P4 dump, counted in the rectangle [x0, x1) x [y0, y1).
 int black_pixels(const std::string& pbm, int x0, int y0, int x1, int y1);
 

@@ -14,11 +14,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes item(int type, const std::string& data) {
-  Bytes b(ITEM_DATA, 0);
+  Bytes b(item_span(static_cast<uint32_t>(data.size())), 0);
   b[ITEM_TYPE] = static_cast<uint8_t>(type);
   b[ITEM_LENGTH] = static_cast<uint8_t>(data.size());
-  b.insert(b.end(), data.begin(), data.end());
-  if (data.size() % 2) b.push_back(0);
+  for (size_t i = 0; i < data.size(); i++) b[ITEM_DATA + i] = static_cast<uint8_t>(data[i]);
   return b;
 }
 
@@ -98,7 +97,8 @@ class DialogItems : public ::testing::Test {
     for (uint32_t& h : g_param) h = 0;
   }
   uint32_t dialog_with(const Bytes& bytes) {
-    uint32_t d = mm_newptr(DLG_RECORD_SIZE, 1);
+    uint32_t d = mm_newptr(DIALOG_SIZE, 1);
+    ww(d + WIN_KIND, DIALOG_KIND);
     wl(d + DLG_ITEMS, mm_newhandle_from(bytes.data(), static_cast<uint32_t>(bytes.size())));
     return d;
   }

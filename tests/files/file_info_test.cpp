@@ -32,6 +32,13 @@ class FileInfo : public FileManager {
     ww(PB + 28, uint16_t(index));
     return again(GetFileInfo);
   }
+  // A call with the block filled with `fill` and ioNamePtr at an empty name buffer.
+  int16_t named_call(uint32_t trap, uint8_t fill, uint32_t d0 = 0) {
+    memset(g_ram + PB, fill, 100);
+    memset(g_ram + NAME, 0, 8);
+    wl(PB + 18, NAME);
+    return again(trap, d0);
+  }
   std::string finfo() const { return std::string(reinterpret_cast<const char*>(g_ram + PB + 32), 16); }
   std::string pstring(uint32_t at) const {
     return std::string(reinterpret_cast<const char*>(g_ram + at + 1), g_ram[at]);
@@ -181,10 +188,7 @@ TEST_F(FileInfo, IndexedNamesAreTheHostNamesUpTo255Characters) {
 TEST_F(FileInfo, TheVolumeIsVDRWithRefNumMinusOne) {
   write_file((save() / "one").string(), "1");
   for (uint32_t trap : {GetVolInfo, HGetVInfo}) {
-    memset(g_ram + PB, 0xCC, 100);
-    memset(g_ram + NAME, 0, 8);
-    wl(PB + 18, NAME);
-    ASSERT_EQ(again(trap), 0);
+    ASSERT_EQ(named_call(trap, 0xCC), 0);
     EXPECT_EQ(pstring(NAME), "VDR");
     EXPECT_EQ(int16_t(rw(PB + 22)), -1);
     uint32_t now = uint32_t(time(nullptr)) + MAC_EPOCH_OFFSET;
@@ -209,10 +213,7 @@ TEST_F(FileInfo, TheVolumeIsVDRWithRefNumMinusOne) {
   ASSERT_EQ(again(GetVolInfo), 0);
   EXPECT_EQ(g_ram[0], 0x5A);
 
-  memset(g_ram + PB, 0, 100);
-  memset(g_ram + NAME, 0, 8);
-  wl(PB + 18, NAME);
-  ASSERT_EQ(again(GetVol), 0);
+  ASSERT_EQ(named_call(GetVol, 0), 0);
   EXPECT_EQ(pstring(NAME), "VDR");
   EXPECT_EQ(int16_t(rw(PB + 22)), -1);
   EXPECT_EQ(again(SetVol), 0);
@@ -224,10 +225,7 @@ TEST_F(FileInfo, WorkingDirectorySelectors) {
     int16_t result;
   };
   for (Case c : {Case{1, 0}, Case{2, 0}, Case{7, 0}, Case{8, -50}, Case{3, -50}, Case{27, -50}}) {
-    memset(g_ram + PB, 0xCC, 64);
-    memset(g_ram + NAME, 0, 8);
-    wl(PB + 18, NAME);
-    EXPECT_EQ(again(0xA260, c.selector), c.result) << c.selector;
+    EXPECT_EQ(named_call(0xA260, 0xCC, c.selector), c.result) << c.selector;
     if (c.selector == 1) {
       EXPECT_EQ(int16_t(rw(PB + 22)), -1);
     }

@@ -2,6 +2,12 @@
 // block, the result in ioResult and D0.
 #include "tests/files/file_fixture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 TEST_F(FileManager, CreateWriteReadSeekAndEOF) {
   EXPECT_EQ(call(Create, "Notes"), 0);
   EXPECT_EQ(read_file((save() / ".finf" / "Notes").string()), std::string(16, '\0'));
@@ -194,4 +200,24 @@ TEST_F(FileManager, AsynchronousCallsQueueTheirCompletion) {
   EXPECT_EQ(again(Open | 0x400), 0);
   EXPECT_EQ(refnum(), 100);
   EXPECT_EQ(call(0xA0FF), -50);
+}
+
+// On a full disk (here: a file-size limit of 0 bytes, so the empty data file can be made but the 16
+// bytes of Finder information cannot be written) Create answers dskFulErr and leaves no file behind.
+TEST_F(FileManager, CreateOnAFullDiskReportsItAndLeavesNothing) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {0, 0};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    _exit(call(Create, "Notes") == -34 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "Create did not answer dskFulErr";
+  EXPECT_FALSE(fs::exists(save() / "Notes"));
+  EXPECT_FALSE(fs::exists(save() / ".finf" / "Notes"));
+  EXPECT_EQ(call(Create, "Notes"), 0);  // with room again, the name is free
 }

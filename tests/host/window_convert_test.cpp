@@ -164,8 +164,9 @@ TEST(HostClock, ReplaceableAndRestored) {
   EXPECT_LT(b - a, 5000u);
 }
 
-// host_init on SDL's dummy video driver: the window size follows the scale and VDR_HIDDEN, even
-// empty, hides it; presenting and setting an icon work without a display.
+// host_init on SDL's dummy video driver (a 1024 x 768 display): the window size follows the scale,
+// cut to what the display holds, and VDR_HIDDEN, even empty, hides it; presenting and setting an icon
+// work without a display.
 TEST(HostWindow, HiddenWindowAtScale) {
   setenv("VDR_HIDDEN", "", 1);
   host_init(512, 342, 3, "Veldramo test");
@@ -173,8 +174,12 @@ TEST(HostWindow, HiddenWindowAtScale) {
   ASSERT_NE(w, nullptr);
   int ww = 0, wh = 0;
   SDL_GetWindowSize(w, &ww, &wh);
-  EXPECT_EQ(ww, 1536);
-  EXPECT_EQ(wh, 1026);
+  EXPECT_EQ(ww, 1024);  // 3 x 342 rows do not fit 768
+  EXPECT_EQ(wh, 684);
+  EXPECT_EQ(host_fit_scale(512, 342, 2), 2);
+  EXPECT_EQ(host_fit_scale(512, 342, 2147483647), 2);
+  EXPECT_EQ(host_fit_scale(300, 100, 64), 3);
+  EXPECT_EQ(host_fit_scale(2000, 342, 4), 1);
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
   EXPECT_TRUE(SDL_IsTextInputActive());

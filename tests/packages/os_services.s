@@ -4,6 +4,7 @@
 | failed") and ExitToShell. The test runs it with the stand-in chooser on PATH, which picks the file
 | "Letter" ("hello, letter") in a folder outside the save folder. d7 counts failures.
         .include "traps.inc"
+        .include "checks.inc"
 
         .equ    PB, -128                | a parameter block, 80 bytes
         .equ    REPLY, -208             | an SFReply, 74 bytes
@@ -12,16 +13,6 @@
         .equ    TICKS, 0x16A
         .equ    PRINT_ERR, 0x944
 
-        .macro  ensure  cc, name
-        b\cc\().w .Lok\@
-        lea     .Lmsg\@(pc),a1
-        bsr.w   fail
-        bra.w   .Lok\@
-.Lmsg\@: .byte  .Lend\@-.Lmsg\@-1
-        .ascii  "FAIL \name"
-.Lend\@: .even
-.Lok\@:
-        .endm
 
         .macro  _Pack3
         .short  0xA9EA
@@ -227,12 +218,7 @@ start:
         cmpi.w  #128,PRINT_ERR
         ensure  eq, "PrintErr"
 
-        pea     done_ok(pc)
-        tst.l   d7
-        beq.s   4f
-        addq.l  #4,sp
-        pea     done_failed(pc)
-4:      _DebugStr
+        checks_report
         _ExitToShell
 9:      bra.s   9b
 
@@ -245,11 +231,7 @@ clear_pb:
         lea     PB(a5),a0
         rts
 
-fail:
-        move.l  a1,-(sp)
-        _DebugStr
-        addq.l  #1,d7
-        rts
+        checks_fail
 
 completion:                             | records A0 and the tick it ran at
         lea     seen_a0(pc),a1
@@ -269,14 +251,6 @@ save_prompt: .byte 8
              .ascii "Save as?"
 number:      .byte 6
              .ascii "123abc"
-done_ok:
-        .byte   9f-done_ok-1
-        .ascii  "checked: all passed"
-9:
-done_failed:
-        .byte   9f-done_failed-1
-        .ascii  "checked: some failed"
-9:
         .even
 ff_record:                              | ffMode, rate 1.0 (22257 Hz), 2000 samples of silence
         .word   0

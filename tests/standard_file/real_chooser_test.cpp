@@ -77,7 +77,7 @@ TEST_F(RealChooser, ZenityAcceptsTheArgumentsAndIsCancelled) {
 
   // Its window appears with the prompt as its title: the arguments were accepted as given.
   bool titled = false;
-  for (int i = 0; i < 100 && !titled; i++, usleep(100000)) {
+  for (int i = 0; i < 300 && !titled; i++, usleep(100000)) {
     std::string tree = window_tree(display);
     titled = tree.find("\"" + prompt + "\"") != std::string::npos;
   }

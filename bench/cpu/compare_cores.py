@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Side-by-side speed of the CPU core against an older commit's core.
+
+Builds the benchmark harness (cpu_bench.cpp) twice with the same compiler: once against cpu/ of the
+base commit and once against cpu/ of the working tree, each core with the options its own
+cmake/cpu.cmake gives it in an optimised build. Then it runs the two benchmark
+workloads (workload.s and the compiled C workload) on both memory paths, old and new alternately,
+and prints the median emulated instructions per second of each and the ratio new / old.
+
+Usage: bench/cpu/compare_cores.py [--base COMMIT] [--repeats N] [--build DIR] [--paths direct,callbacks]
+The workload images come from DIR (default build/), built there first through CMake.
+"""
+import argparse
+import concurrent.futures
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CORE_FLAGS = ["-std=c++20", "-O2", "-g", "-DNDEBUG"]  # an optimised build; the tree's own core options follow
+HARNESS_FLAGS = ["-std=c++20", "-O2", "-g", "-DNDEBUG"]
+WORKLOADS = [("asm", "cpu_workload.bin"), ("C", "compiled_workload.bin")]
+PATHS = ["callbacks", "direct"]
+
+
+def run(cmd, **kw):
+    subprocess.run(cmd, check=True, **kw)
+
+
+def core_options(src_dir):
+    """The extra options that the tree's cmake/cpu.cmake gives the m68k library in optimised builds."""
+    with open(os.path.join(src_dir, "cmake", "cpu.cmake")) as f:
+        m = re.search(r"target_compile_options\(m68k PRIVATE ([^)]*)\)", f.read())
+    return m.group(1).split() if m else []
+
+
+def build_core(src_dir, out_dir, workload_dir):
+    """Compiles cpu/*.cpp of src_dir and links one harness per workload; returns {workload: exe}."""
+    os.makedirs(out_dir, exist_ok=True)
+    cpu = os.path.join(src_dir, "cpu")
+    flags = CORE_FLAGS + core_options(src_dir)
+    sources = sorted(f for f in os.listdir(cpu) if f.endswith(".cpp"))
+    objects = [os.path.join(out_dir, f[:-4] + ".o") for f in sources]
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        list(pool.map(lambda so: run(["g++", *flags, "-c", os.path.join(cpu, so[0]), "-o", so[1]]),
+                      zip(sources, objects)))
+    exes = {}
+    for name, image in WORKLOADS:
+        exe = os.path.join(out_dir, "bench_" + name)
+        run(["g++", *HARNESS_FLAGS, "-I", cpu, f'-DWORKLOAD_BIN="{os.path.join(workload_dir, image)}"',
+             os.path.join(ROOT, "bench", "cpu", "cpu_bench.cpp"), *objects, "-o", exe])
+        exes[name] = exe
+    return exes
+
+
+def measure(exe, path):
+    """One timed run; returns (million instructions per second, checksum line)."""
+    out = subprocess.run([exe, "1", "0", path], check=True, capture_output=True, text=True).stdout
+    rate = re.search(r"([\d.]+) million instructions/s", out)
+    check = re.search(r"checksum.*", out)
+    return float(rate.group(1)), check.group(0) if check else ""
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--base", default="20fec7091203")
+    ap.add_argument("--repeats", type=int, default=7)
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--paths", default=",".join(PATHS), help="memory paths to run, comma-separated")
+    args = ap.parse_args()
+    paths = args.paths.split(",")
+
+    run(["cmake", "--build", args.build, "--target", "cpu_workload_68k", "cpu_c_workload_68k"],
+        stdout=subprocess.DEVNULL)
+    workload_dir = os.path.join(os.path.abspath(args.build), "bench", "cpu")
+    with tempfile.TemporaryDirectory(prefix="cpu_compare_") as tmp:
+        old_src = os.path.join(tmp, "old_src")
+        os.makedirs(old_src)
+        archive = subprocess.run(["git", "-C", ROOT, "archive", args.base, "cpu", "cmake/cpu.cmake"], check=True,
+                                 capture_output=True).stdout
+        run(["tar", "-x", "-C", old_src], input=archive)
+        cores = {"old": build_core(old_src, os.path.join(tmp, "old"), workload_dir),
+                 "new": build_core(ROOT, os.path.join(tmp, "new"), workload_dir)}
+
+        rates = {(w, p, c): [] for w, _ in WORKLOADS for p in paths for c in cores}
+        for r in range(args.repeats):
+            order = ["old", "new"] if r % 2 == 0 else ["new", "old"]
+            for w, _ in WORKLOADS:
+                for p in paths:
+                    checks = set()
+                    for c in order:
+                        rate, check = measure(cores[c][w], p)
+                        rates[(w, p, c)].append(rate)
+                        checks.add(check)
+                    if len(checks) != 1:
+                        sys.exit(f"the cores disagree on the {w} workload: {sorted(checks)}")
+            print(f"repeat {r + 1} of {args.repeats} done", file=sys.stderr)
+
+    print(f"median million emulated instructions/s over {args.repeats} alternating runs "
+          f"(old = {args.base}, new = working tree)")
+    print(f"{'workload':<10}{'memory path':<13}{'old':>8}{'new':>8}{'new/old':>9}")
+    for w, _ in WORKLOADS:
+        for p in paths:
+            old = statistics.median(rates[(w, p, "old")])
+            new = statistics.median(rates[(w, p, "new")])
+            print(f"{w:<10}{p:<13}{old:8.1f}{new:8.1f}{new / old:9.2f}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,379 @@
+// Integer arithmetic: ADD, SUB, CMP in all their forms, NEG, NEGX, multiply and divide, and the
+// bound checks and compare-and-swap of the 68020 (CHK, CHK2/CMP2, CAS, CAS2).
+#include <cstdint>
+
+#include "decode_patterns.h"
+
+namespace {
+
+M68kCpu& s = g_cpu;
+
+// Arithmetic of the shape "<ea>,Dn" and "Dn,<ea>".
+struct AddEaDn {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
+    set_dreg<SZ>(reg_hi(op), add_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src));
+  }
+};
+struct SubEaDn {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
+    set_dreg<SZ>(reg_hi(op), sub_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src));
+  }
+};
+struct CmpEaDn {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
+    cmp_flags<SZ>(s.r[reg_hi(op)], src);
+  }
+};
+struct AddDnEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, src); });
+  }
+};
+struct SubDnEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, src); });
+  }
+};
+
+
+// Address-register arithmetic: the source is sign-extended and the whole register changes; no flags.
+struct AddaEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    s.r[8 + reg_hi(op)] += sext<SZ>(read_ea<B, SZ, M>(reg_lo(op)));
+  }
+};
+struct SubaEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    s.r[8 + reg_hi(op)] -= sext<SZ>(read_ea<B, SZ, M>(reg_lo(op)));
+  }
+};
+struct CmpaEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = sext<SZ>(read_ea<B, SZ, M>(reg_lo(op)));
+    cmp_flags<4>(s.r[8 + reg_hi(op)], src);
+  }
+};
+
+
+// Immediate operations: the immediate comes before the operand's extension words.
+struct AddiEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, imm); });
+  }
+};
+struct SubiEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, imm); });
+  }
+};
+struct CmpiEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    cmp_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op)), imm);
+  }
+};
+
+
+// ADDQ/SUBQ: data 1-8; on an address register the whole register changes and no flags are set.
+struct AddqEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t q = quick_data(op);
+    if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] += q;
+    else modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, q); });
+  }
+};
+struct SubqEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t q = quick_data(op);
+    if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] -= q;
+    else modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, q); });
+  }
+};
+
+
+// Single-operand operations.
+struct NegxEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) { return subx_flags<SZ>(0, d); });
+  }
+};
+struct NegEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) { return sub_flags<SZ>(0, d); });
+  }
+};
+
+// Multiply and divide (word forms).
+struct MuluW {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t res = read_ea<B, 2, M>(reg_lo(op)) * (s.r[reg_hi(op)] & 0xFFFF);
+    s.r[reg_hi(op)] = res;
+    set_logic_flags<4>(res);
+  }
+};
+struct MulsW {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t res = uint32_t(int32_t(int16_t(read_ea<B, 2, M>(reg_lo(op)))) * int32_t(int16_t(s.r[reg_hi(op)])));
+    s.r[reg_hi(op)] = res;
+    set_logic_flags<4>(res);
+  }
+};
+void zero_divide() {
+  s.c = 0;
+  take_exception(VEC_ZERO_DIVIDE, s.pc, 2, s.ppc);
+}
+struct DivuW {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = read_ea<B, 2, M>(reg_lo(op));
+    if (src == 0) return zero_divide();
+    uint32_t d = s.r[reg_hi(op)];
+    uint32_t q = d / src, r = d % src;
+    if (q > 0xFFFF) {
+      s.v = 1;
+      s.c = 0;
+      s.n = 1;
+      s.z = 0;
+      return;
+    }
+    s.r[reg_hi(op)] = (r << 16) | q;
+    set_logic_flags<2>(q);
+  }
+};
+struct DivsW {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    int64_t src = int16_t(read_ea<B, 2, M>(reg_lo(op)));
+    if (src == 0) return zero_divide();
+    int64_t d = int32_t(s.r[reg_hi(op)]);
+    int64_t q = d / src, r = d % src;
+    if (q < -32768 || q > 32767) {
+      s.v = 1;
+      s.c = 0;
+      s.n = 1;
+      s.z = 0;
+      return;
+    }
+    s.r[reg_hi(op)] = (uint32_t(r) << 16) | (uint32_t(q) & 0xFFFF);
+    set_logic_flags<2>(uint32_t(q));
+  }
+};
+
+// MULx.L and DIVx.L (68020): extension word first, then the operand.
+struct MulL {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t ext = fetch16<B>();
+    uint32_t src = read_ea<B, 4, M>(reg_lo(op));
+    unsigned dl = (ext >> 12) & 7, dh = ext & 7;
+    bool is_signed = ext & 0x800, quad = ext & 0x400;
+    uint64_t res;
+    bool overflow;
+    if (is_signed) {
+      int64_t p = int64_t(int32_t(src)) * int64_t(int32_t(s.r[dl]));
+      res = uint64_t(p);
+      overflow = p != int64_t(int32_t(uint32_t(p)));
+    } else {
+      res = uint64_t(src) * s.r[dl];
+      overflow = (res >> 32) != 0;
+    }
+    s.c = 0;
+    if (quad) {
+      s.r[dh] = uint32_t(res >> 32);
+      s.r[dl] = uint32_t(res);
+      s.n = (res >> 63) & 1;
+      s.z = res == 0;
+      s.v = 0;
+    } else {
+      s.r[dl] = uint32_t(res);
+      set_nz<4>(uint32_t(res));
+      s.v = overflow;
+    }
+  }
+};
+struct DivL {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t ext = fetch16<B>();
+    uint32_t src = read_ea<B, 4, M>(reg_lo(op));
+    unsigned dq = (ext >> 12) & 7, dr = ext & 7;
+    bool is_signed = ext & 0x800, quad = ext & 0x400;
+    if (src == 0) return zero_divide();
+    uint32_t q, r;
+    if (is_signed) {
+      __int128 dividend = quad ? __int128(int64_t((uint64_t(s.r[dr]) << 32) | s.r[dq])) : __int128(int32_t(s.r[dq]));
+      __int128 div = int32_t(src);
+      __int128 qq = dividend / div, rr = dividend % div;
+      if (qq < INT32_MIN || qq > INT32_MAX) {
+        s.v = 1;
+        s.c = 0;
+        s.n = 1;
+        s.z = 0;
+        return;
+      }
+      q = uint32_t(int32_t(qq));
+      r = uint32_t(int32_t(rr));
+    } else {
+      uint64_t dividend = quad ? (uint64_t(s.r[dr]) << 32) | s.r[dq] : s.r[dq];
+      uint64_t qq = dividend / src, rr = dividend % src;
+      if (qq > 0xFFFFFFFFull) {
+        s.v = 1;
+        s.c = 0;
+        s.n = 1;
+        s.z = 0;
+        return;
+      }
+      q = uint32_t(qq);
+      r = uint32_t(rr);
+    }
+    if (dr != dq) s.r[dr] = r;
+    s.r[dq] = q;
+    set_logic_flags<4>(q);
+  }
+};
+
+
+// CHK.W / CHK.L: traps when Dn < 0 or Dn > bound.
+template <int SZ> void chk_test(uint32_t dn_val, uint32_t bound) {
+  int32_t d = int32_t(sext<SZ>(dn_val)), b = int32_t(sext<SZ>(bound));
+  if (d < 0 || d > b) {
+    s.n = d < 0;
+    take_exception(VEC_CHK, s.pc, 2, s.ppc);
+  }
+}
+struct ChkEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t bound = read_ea<B, SZ, M>(reg_lo(op));
+    chk_test<SZ>(s.r[reg_hi(op)], bound);
+  }
+};
+
+// CHK2 / CMP2 (68020): bounds pair at the operand; an address register compares on 32 bits.
+struct Chk2Ea {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t ext = fetch16<B>();
+    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op));
+    uint32_t lo = rd<B, SZ>(ad), hi = rd<B, SZ>(ad + SZ);
+    uint32_t val = s.r[ext >> 12];
+    if (ext & 0x8000) {
+      lo = sext<SZ>(lo);
+      hi = sext<SZ>(hi);
+    } else {
+      val &= MASK<SZ>;
+    }
+    s.z = val == lo || val == hi;
+    // Bounds given low <= high as unsigned compare unsigned; otherwise the range crosses zero and is signed.
+    bool out;
+    if (lo <= hi) {
+      out = val < lo || val > hi;
+    } else {
+      int32_t sv = (ext & 0x8000) ? int32_t(val) : int32_t(sext<SZ>(val));
+      int32_t sl = (ext & 0x8000) ? int32_t(lo) : int32_t(sext<SZ>(lo));
+      int32_t sh = (ext & 0x8000) ? int32_t(hi) : int32_t(sext<SZ>(hi));
+      out = sv < sl || sv > sh;
+    }
+    s.c = out;
+    if (out && (ext & 0x800)) take_exception(VEC_CHK, s.pc, 2, s.ppc);
+  }
+};
+
+// CAS (68020): compare Dc with the operand; equal stores Du, else loads the operand into Dc.
+struct CasEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t ext = fetch16<B>();
+    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op));
+    uint32_t mem = rd<B, SZ>(ad);
+    unsigned dc = ext & 7, du = (ext >> 6) & 7;
+    cmp_flags<SZ>(mem, s.r[dc]);
+    if (s.z) wr<B, SZ>(ad, s.r[du]);
+    else set_dreg<SZ>(dc, mem);
+  }
+};
+template <class B, int SZ> void cas2(uint32_t) {
+  uint32_t e1 = fetch16<B>(), e2 = fetch16<B>();
+  uint32_t a1 = s.r[e1 >> 12], a2 = s.r[e2 >> 12];
+  unsigned dc1 = e1 & 7, du1 = (e1 >> 6) & 7, dc2 = e2 & 7, du2 = (e2 >> 6) & 7;
+  uint32_t m1 = rd<B, SZ>(a1), m2 = rd<B, SZ>(a2);
+  cmp_flags<SZ>(m1, s.r[dc1]);
+  if (s.z) {
+    cmp_flags<SZ>(m2, s.r[dc2]);
+    if (s.z) {
+      wr<B, SZ>(a1, s.r[du1]);
+      wr<B, SZ>(a2, s.r[du2]);
+      return;
+    }
+  }
+  set_dreg<SZ>(dc1, m1);
+  set_dreg<SZ>(dc2, m2);
+}
+
+
+// ADDX, SUBX and CMPM with Dy,Dx or -(Ay),-(Ax); CMPM (Ay)+,(Ax)+.
+template <class B, int SZ> void op_addx(uint32_t op) {
+  uint32_t src, dst, ad = 0;
+  pair_operands<B, SZ>(op, src, dst, ad);
+  pair_store<B, SZ>(op, ad, addx_flags<SZ>(dst, src));
+}
+template <class B, int SZ> void op_subx(uint32_t op) {
+  uint32_t src, dst, ad = 0;
+  pair_operands<B, SZ>(op, src, dst, ad);
+  pair_store<B, SZ>(op, ad, subx_flags<SZ>(dst, src));
+}
+template <class B, int SZ> void op_cmpm(uint32_t op) {
+  uint32_t src = rd<B, SZ>(ea_addr<B, SZ, EA_PI>(reg_lo(op)));
+  uint32_t dst = rd<B, SZ>(ea_addr<B, SZ, EA_PI>(reg_hi(op)));
+  cmp_flags<SZ>(dst, src);
+}
+
+}  // namespace
+
+template <class B> void arithmetic_patterns(std::vector<Pattern>& v) {
+  sized<B, SubiEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0400);
+  sized<B, AddiEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0600);
+  sized<B, CmpiEa, DATA_NO_IMM, DATA_NO_IMM>(v, 0xFF00, 0x0C00);
+  v.push_back(ea(0xFFC0, 0x0AC0, modes<B, CasEa, 1, MEM_ALT>(), 12));
+  v.push_back(ea(0xFFC0, 0x0CC0, modes<B, CasEa, 2, MEM_ALT>(), 12));
+  v.push_back(ea(0xFFC0, 0x0EC0, modes<B, CasEa, 4, MEM_ALT>(), 12));
+  v.push_back(fixed(0xFFFF, 0x0CFC, cas2<B, 2>, 16));
+  v.push_back(fixed(0xFFFF, 0x0EFC, cas2<B, 4>, 16));
+  v.push_back(ea(0xFFC0, 0x00C0, modes<B, Chk2Ea, 1, CTRL>(), 12));
+  v.push_back(ea(0xFFC0, 0x02C0, modes<B, Chk2Ea, 2, CTRL>(), 12));
+  v.push_back(ea(0xFFC0, 0x04C0, modes<B, Chk2Ea, 4, CTRL>(), 12));
+  sized<B, NegxEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4000);
+  sized<B, NegEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4400);
+  v.push_back(ea(0xF1C0, 0x4100, modes<B, ChkEa, 4, DATA>(), 8));
+  v.push_back(ea(0xF1C0, 0x4180, modes<B, ChkEa, 2, DATA>(), 8));
+  v.push_back(ea(0xFFC0, 0x4C00, modes<B, MulL, 4, DATA>(), 40));
+  v.push_back(ea(0xFFC0, 0x4C40, modes<B, DivL, 4, DATA>(), 80));
+  sized<B, AddqEa, DATA_ALT, ALT>(v, 0xF100, 0x5000);
+  sized<B, SubqEa, DATA_ALT, ALT>(v, 0xF100, 0x5100);
+  v.push_back(ea(0xF1C0, 0x80C0, modes<B, DivuW, 2, DATA>(), 40));
+  v.push_back(ea(0xF1C0, 0x81C0, modes<B, DivsW, 2, DATA>(), 40));
+  sized<B, SubEaDn, DATA, ALL>(v, 0xF100, 0x9000);
+  sized<B, SubDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0x9100);
+  v.push_back(ea(0xF1C0, 0x90C0, modes<B, SubaEa, 2, ALL>()));
+  v.push_back(ea(0xF1C0, 0x91C0, modes<B, SubaEa, 4, ALL>()));
+  v.push_back(fixed(0xF1F0, 0x9100, op_subx<B, 1>));
+  v.push_back(fixed(0xF1F0, 0x9140, op_subx<B, 2>));
+  v.push_back(fixed(0xF1F0, 0x9180, op_subx<B, 4>));
+  sized<B, AddEaDn, DATA, ALL>(v, 0xF100, 0xD000);
+  sized<B, AddDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0xD100);
+  v.push_back(ea(0xF1C0, 0xD0C0, modes<B, AddaEa, 2, ALL>()));
+  v.push_back(ea(0xF1C0, 0xD1C0, modes<B, AddaEa, 4, ALL>()));
+  v.push_back(fixed(0xF1F0, 0xD100, op_addx<B, 1>));
+  v.push_back(fixed(0xF1F0, 0xD140, op_addx<B, 2>));
+  v.push_back(fixed(0xF1F0, 0xD180, op_addx<B, 4>));
+  sized<B, CmpEaDn, DATA, ALL>(v, 0xF100, 0xB000);
+  v.push_back(ea(0xF1C0, 0xB0C0, modes<B, CmpaEa, 2, ALL>()));
+  v.push_back(ea(0xF1C0, 0xB1C0, modes<B, CmpaEa, 4, ALL>()));
+  v.push_back(fixed(0xF1F8, 0xB108, op_cmpm<B, 1>));
+  v.push_back(fixed(0xF1F8, 0xB148, op_cmpm<B, 2>));
+  v.push_back(fixed(0xF1F8, 0xB188, op_cmpm<B, 4>));
+  v.push_back(ea(0xF1C0, 0xC0C0, modes<B, MuluW, 2, DATA>(), 20));
+  v.push_back(ea(0xF1C0, 0xC1C0, modes<B, MulsW, 2, DATA>(), 20));
+}
+template void arithmetic_patterns<DirectBus>(std::vector<Pattern>& v);
+template void arithmetic_patterns<CallbackBus>(std::vector<Pattern>& v);

@@ -1,0 +1,165 @@
+// What the instruction-family files share: the opcode's operand fields, condition-code arithmetic,
+// the register/memory pair operands, and the patterns that fill the 65,536-entry decode table.
+//
+// Handlers that take an effective address are templates over the bus B, the operand size SZ (1, 2,
+// 4 bytes) and the addressing mode M (see m68k_state.h), so each opcode runs code specialised for its
+// shape; such a handler is a struct with a static member template `run<B, SZ, M>(op)`. Each family
+// file lists its opcodes in its `..._patterns<B>` function; decode_table.cpp builds the table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "m68k_state.h"
+
+// ---- operand fields ----
+
+inline unsigned reg_lo(uint32_t op) { return op & 7; }
+inline unsigned reg_hi(uint32_t op) { return (op >> 9) & 7; }
+inline uint32_t quick_data(uint32_t op) { return ((op >> 9) & 7) ? (op >> 9) & 7 : 8; }
+
+// ---- arithmetic with condition codes ----
+
+template <int SZ>
+using Unsigned = std::conditional_t<SZ == 1, uint8_t, std::conditional_t<SZ == 2, uint16_t, uint32_t>>;
+template <int SZ> using Signed = std::make_signed_t<Unsigned<SZ>>;
+
+// ADD, SUB and CMP take carry and overflow from the host's own add or subtract of the operand size.
+template <int SZ> [[gnu::always_inline]] inline uint32_t add_nzvc(uint32_t d, uint32_t src) {
+  Unsigned<SZ> res;
+  Signed<SZ> ignored;
+  g_cpu.c = __builtin_add_overflow(Unsigned<SZ>(d), Unsigned<SZ>(src), &res);
+  g_cpu.v = __builtin_add_overflow(Signed<SZ>(d), Signed<SZ>(src), &ignored);
+  g_cpu.n = Signed<SZ>(res) < 0;
+  g_cpu.z = res == 0;
+  return res;
+}
+template <int SZ> [[gnu::always_inline]] inline uint32_t sub_nzvc(uint32_t d, uint32_t src) {
+  Unsigned<SZ> res;
+  Signed<SZ> ignored;
+  g_cpu.c = __builtin_sub_overflow(Unsigned<SZ>(d), Unsigned<SZ>(src), &res);
+  g_cpu.v = __builtin_sub_overflow(Signed<SZ>(d), Signed<SZ>(src), &ignored);
+  g_cpu.n = Signed<SZ>(res) < 0;
+  g_cpu.z = res == 0;
+  return res;
+}
+template <int SZ> [[gnu::always_inline]] inline uint32_t add_flags(uint32_t d, uint32_t src) {
+  uint32_t res = add_nzvc<SZ>(d, src);
+  g_cpu.x = g_cpu.c;
+  return res;
+}
+template <int SZ> [[gnu::always_inline]] inline uint32_t sub_flags(uint32_t d, uint32_t src) {
+  uint32_t res = sub_nzvc<SZ>(d, src);
+  g_cpu.x = g_cpu.c;
+  return res;
+}
+template <int SZ> [[gnu::always_inline]] inline void cmp_flags(uint32_t d, uint32_t src) { sub_nzvc<SZ>(d, src); }
+
+// ADDX, SUBX and NEGX: the X bit takes part, and Z is only ever cleared.
+template <int SZ> inline uint32_t addx_flags(uint32_t d, uint32_t src) {
+  uint64_t wide = uint64_t(d) + src + g_cpu.x;
+  uint32_t res = uint32_t(wide) & MASK<SZ>;
+  g_cpu.c = g_cpu.x = uint32_t(wide >> (SZ * 8)) & 1;
+  g_cpu.v = ((res ^ d) & (res ^ src) & MSB<SZ>) != 0;
+  g_cpu.n = (res & MSB<SZ>) != 0;
+  if (res) g_cpu.z = 0;
+  return res;
+}
+template <int SZ> inline uint32_t subx_flags(uint32_t d, uint32_t src) {
+  uint64_t wide = uint64_t(d) - src - g_cpu.x;
+  uint32_t res = uint32_t(wide) & MASK<SZ>;
+  g_cpu.c = g_cpu.x = uint32_t(wide >> (SZ * 8)) & 1;
+  g_cpu.v = ((d ^ src) & (d ^ res) & MSB<SZ>) != 0;
+  g_cpu.n = (res & MSB<SZ>) != 0;
+  if (res) g_cpu.z = 0;
+  return res;
+}
+
+// Register/memory pair forms: ADDX, SUBX, ABCD, SBCD with Dy,Dx or -(Ay),-(Ax); CMPM (Ay)+,(Ax)+.
+template <class B, int SZ> void pair_operands(uint32_t op, uint32_t& src, uint32_t& dst, uint32_t& dst_addr) {
+  if (op & 8) {
+    src = rd<B, SZ>(ea_addr<B, SZ, EA_PD>(reg_lo(op)));
+    dst_addr = ea_addr<B, SZ, EA_PD>(reg_hi(op));
+    dst = rd<B, SZ>(dst_addr);
+  } else {
+    src = g_cpu.r[reg_lo(op)] & MASK<SZ>;
+    dst = g_cpu.r[reg_hi(op)] & MASK<SZ>;
+  }
+}
+template <class B, int SZ> void pair_store(uint32_t op, uint32_t dst_addr, uint32_t v) {
+  if (op & 8) wr<B, SZ>(dst_addr, v);
+  else set_dreg<SZ>(reg_hi(op), v);
+}
+
+// ---- the decode table ----
+
+using Modes = std::array<M68kHandler, 12>;
+
+// Addressing-mode sets, one bit per mode number.
+constexpr unsigned ALL = 0xFFF;
+constexpr unsigned DATA = 0xFFD;
+constexpr unsigned MEM_ALT = 0x1FC;
+constexpr unsigned DATA_ALT = 0x1FD;
+constexpr unsigned ALT = 0x1FF;
+constexpr unsigned CTRL = 0x7E4;
+constexpr unsigned CTRL_ALT = 0x1E4;
+constexpr unsigned DATA_NO_IMM = 0x7FD;  // data modes without #imm (CMPI, TST.B)
+constexpr unsigned BIT_IMM_SRC = 0x7FD;  // BTST #n: data modes except #imm
+constexpr unsigned DN_CTRL = 0x7E5;
+constexpr unsigned DN_CTRL_ALT = 0x1E5;
+
+template <class B, class Op, int SZ, unsigned VALID, int M> constexpr M68kHandler pick() {
+  if constexpr ((VALID >> M) & 1) return &Op::template run<B, SZ, M>;
+  else return nullptr;
+}
+template <class B, class Op, int SZ, unsigned VALID, int... Ms>
+constexpr Modes modes_of(std::integer_sequence<int, Ms...>) {
+  return Modes{pick<B, Op, SZ, VALID, Ms>()...};
+}
+template <class B, class Op, int SZ, unsigned VALID> constexpr Modes modes() {
+  return modes_of<B, Op, SZ, VALID>(std::make_integer_sequence<int, 12>{});
+}
+
+struct Pattern {
+  uint16_t mask, match;
+  Modes handlers;   // per addressing mode of bits 5-0; a null entry leaves the opcode as it was
+  M68kHandler plain;  // used instead when the low bits are not an effective address
+  uint8_t cost;
+};
+
+inline Pattern ea(uint16_t mask, uint16_t match, const Modes& h, uint8_t cost = 4) {
+  return {mask, match, h, nullptr, cost};
+}
+inline Pattern fixed(uint16_t mask, uint16_t match, M68kHandler f, uint8_t cost = 4) {
+  return {mask, match, {}, f, cost};
+}
+
+// Size field 00/01/10 in bits 7-6 for the three instantiations of one family.
+template <class B, class Op, unsigned VB, unsigned VWL>
+void sized(std::vector<Pattern>& v, uint16_t mask, uint16_t match, uint8_t cost = 4) {
+  v.push_back(ea(mask | 0xC0, match | 0x00, modes<B, Op, 1, VB>(), cost));
+  v.push_back(ea(mask | 0xC0, match | 0x40, modes<B, Op, 2, VWL>(), cost));
+  v.push_back(ea(mask | 0xC0, match | 0x80, modes<B, Op, 4, VWL>(), cost));
+}
+
+inline unsigned mem_cost(int mode) { return mode >= EA_AI ? 4 : 0; }
+
+// The patterns of each instruction family, in the order they are applied (a later pattern replaces
+// an earlier one on the opcodes both match).
+template <class B> void arithmetic_patterns(std::vector<Pattern>& v);
+template <class B> void logical_patterns(std::vector<Pattern>& v);
+template <class B> void bcd_patterns(std::vector<Pattern>& v);
+template <class B> void data_movement_patterns(std::vector<Pattern>& v);
+template <class B> void shift_and_bit_patterns(std::vector<Pattern>& v);
+template <class B> void program_control_patterns(std::vector<Pattern>& v);
+template <class B> void system_control_patterns(std::vector<Pattern>& v);
+// MOVE and MOVEA fill lines 1-3 directly: size, source and destination mode all specialised.
+template <class B> void move_entries(M68kHandler* table, uint8_t* cost);
+
+// Illegal words and the A-line and F-line words: the table's entry for every opcode no pattern takes.
+void op_illegal(uint32_t op);
+void op_line_a(uint32_t op);
+void op_line_f(uint32_t op);

@@ -1,0 +1,39 @@
+// The 65,536-entry decode table of each bus: every opcode's handler and base cost in cycles, filled
+// from the instruction families' patterns.
+#include "decode_patterns.h"
+
+template <class B> void m68k_build_table(M68kHandler* table, uint8_t* cost) {
+  for (uint32_t op = 0; op < 0x10000; ++op) {
+    table[op] = (op >> 12) == 0xA ? op_line_a : (op >> 12) == 0xF ? op_line_f : op_illegal;
+    cost[op] = 34;
+  }
+  move_entries<B>(table, cost);
+  std::vector<Pattern> patterns;
+  arithmetic_patterns<B>(patterns);
+  logical_patterns<B>(patterns);
+  bcd_patterns<B>(patterns);
+  data_movement_patterns<B>(patterns);
+  shift_and_bit_patterns<B>(patterns);
+  program_control_patterns<B>(patterns);
+  system_control_patterns<B>(patterns);
+  for (const Pattern& p : patterns) {
+    // Visit only the opcodes the pattern matches: every subset of the bits outside its mask.
+    const uint32_t free_bits = ~uint32_t(p.mask) & 0xFFFF;
+    for (uint32_t sub = free_bits;; sub = (sub - 1) & free_bits) {
+      uint32_t op = p.match | sub;
+      if (p.plain) {
+        table[op] = p.plain;
+        cost[op] = p.cost;
+      } else {
+        int mode = ea_mode_of(op);
+        if (mode <= EA_IMM && p.handlers[mode]) {
+          table[op] = p.handlers[mode];
+          cost[op] = uint8_t(p.cost + mem_cost(mode));
+        }
+      }
+      if (sub == 0) break;
+    }
+  }
+}
+template void m68k_build_table<DirectBus>(M68kHandler* table, uint8_t* cost);
+template void m68k_build_table<CallbackBus>(M68kHandler* table, uint8_t* cost);

@@ -1,0 +1,132 @@
+// Logical instructions: OR, AND, EOR and their immediates, NOT, CLR, TST and TAS.
+#include "decode_patterns.h"
+
+namespace {
+
+M68kCpu& s = g_cpu;
+
+// Logical operations of the shape "<ea>,Dn" and "Dn,<ea>".
+struct OrEaDn {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t res = read_ea<B, SZ, M>(reg_lo(op)) | (s.r[reg_hi(op)] & MASK<SZ>);
+    set_dreg<SZ>(reg_hi(op), res);
+    set_logic_flags<SZ>(res);
+  }
+};
+struct AndEaDn {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t res = read_ea<B, SZ, M>(reg_lo(op)) & s.r[reg_hi(op)] & MASK<SZ>;
+    set_dreg<SZ>(reg_hi(op), res);
+    set_logic_flags<SZ>(res);
+  }
+};
+struct OrDnEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = s.r[reg_hi(op)];
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+      uint32_t res = (d | src) & MASK<SZ>;
+      set_logic_flags<SZ>(res);
+      return res;
+    });
+  }
+};
+struct AndDnEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = s.r[reg_hi(op)];
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+      uint32_t res = d & src & MASK<SZ>;
+      set_logic_flags<SZ>(res);
+      return res;
+    });
+  }
+};
+struct EorDnEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t src = s.r[reg_hi(op)];
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+      uint32_t res = (d ^ src) & MASK<SZ>;
+      set_logic_flags<SZ>(res);
+      return res;
+    });
+  }
+};
+
+// Immediate operations: the immediate comes before the operand's extension words.
+struct OriEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+      uint32_t res = d | imm;
+      set_logic_flags<SZ>(res);
+      return res;
+    });
+  }
+};
+struct AndiEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+      uint32_t res = d & imm;
+      set_logic_flags<SZ>(res);
+      return res;
+    });
+  }
+};
+struct EoriEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t imm = fetch_imm<B, SZ>();
+    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+      uint32_t res = d ^ imm;
+      set_logic_flags<SZ>(res);
+      return res;
+    });
+  }
+};
+
+// Single-operand operations.
+struct ClrEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    write_ea<B, SZ, M>(reg_lo(op), 0);
+    s.n = s.v = s.c = 0;
+    s.z = 1;
+  }
+};
+struct NotEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) {
+      uint32_t res = ~d & MASK<SZ>;
+      set_logic_flags<SZ>(res);
+      return res;
+    });
+  }
+};
+struct TstEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) { set_logic_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op))); }
+};
+struct TasEa {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, 1, M>(reg_lo(op), [](uint32_t d) {
+      set_logic_flags<1>(d);
+      return d | 0x80;
+    });
+  }
+};
+
+}  // namespace
+
+template <class B> void logical_patterns(std::vector<Pattern>& v) {
+  sized<B, OriEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0000);
+  sized<B, AndiEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0200);
+  sized<B, EoriEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x0A00);
+  sized<B, ClrEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4200);
+  sized<B, NotEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4600);
+  sized<B, TstEa, DATA_NO_IMM | (1u << EA_IMM), ALL>(v, 0xFF00, 0x4A00);
+  v.push_back(ea(0xFFC0, 0x4AC0, modes<B, TasEa, 1, DATA_ALT>(), 8));
+  sized<B, OrEaDn, DATA, DATA>(v, 0xF100, 0x8000);
+  sized<B, OrDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0x8100);
+  sized<B, EorDnEa, DATA_ALT, DATA_ALT>(v, 0xF100, 0xB100);
+  sized<B, AndEaDn, DATA, DATA>(v, 0xF100, 0xC000);
+  sized<B, AndDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0xC100);
+}
+template void logical_patterns<DirectBus>(std::vector<Pattern>& v);
+template void logical_patterns<CallbackBus>(std::vector<Pattern>& v);

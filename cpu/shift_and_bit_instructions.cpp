@@ -1,0 +1,196 @@
+// Shifts and rotates, single-bit operations (BTST, BCHG, BCLR, BSET) and the bit fields of the
+// 68020.
+#include "decode_patterns.h"
+
+namespace {
+
+M68kCpu& s = g_cpu;
+
+// Bit operations. On a data register the bit number is taken modulo 32 on the long; in memory
+// modulo 8 on a byte. The static forms read the bit number before the operand's extension words.
+template <class B, int KIND, int M> void bit_op(unsigned bit, uint32_t op) {
+  if constexpr (M == EA_DN) {
+    uint32_t m = 1u << (bit & 31);
+    uint32_t& d = s.r[reg_lo(op)];
+    s.z = (d & m) == 0;
+    if constexpr (KIND == 1) d ^= m;
+    else if constexpr (KIND == 2) d &= ~m;
+    else if constexpr (KIND == 3) d |= m;
+  } else if constexpr (KIND == 0) {
+    s.z = (read_ea<B, 1, M>(reg_lo(op)) & (1u << (bit & 7))) == 0;
+  } else {
+    uint32_t m = 1u << (bit & 7);
+    modify_ea<B, 1, M>(reg_lo(op), [&](uint32_t d) {
+      s.z = (d & m) == 0;
+      if constexpr (KIND == 1) return d ^ m;
+      else if constexpr (KIND == 2) return d & ~m;
+      else return d | m;
+    });
+  }
+}
+template <int KIND> struct BitDyn {
+  template <class B, int SZ, int M> static void run(uint32_t op) { bit_op<B, KIND, M>(s.r[reg_hi(op)], op); }
+};
+template <int KIND> struct BitImm {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    unsigned bit = fetch16<B>() & 0xFF;
+    bit_op<B, KIND, M>(bit, op);
+  }
+};
+
+
+// Shifts and rotates. kind: 0 AS, 1 LS, 2 ROX, 3 RO.
+template <int SZ> uint32_t shift(unsigned kind, bool left, uint32_t val, unsigned cnt) {
+  constexpr unsigned BITS = SZ * 8;
+  val &= MASK<SZ>;
+  uint32_t res = val;
+  s.v = 0;
+  if (cnt == 0) {
+    s.c = kind == 2 ? s.x : 0;
+  } else if (kind == 0 || kind == 1) {
+    if (left) {
+      res = cnt < BITS ? (val << cnt) & MASK<SZ> : 0;
+      s.c = s.x = cnt <= BITS ? (val >> (BITS - cnt)) & 1 : 0;
+      if (kind == 0) {
+        if (cnt >= BITS) {
+          s.v = val != 0;
+        } else {
+          uint32_t top = MASK<SZ> & ~uint32_t(uint64_t(MASK<SZ>) >> (cnt + 1));
+          s.v = (val & top) != 0 && (val & top) != top;
+        }
+      }
+    } else if (kind == 0) {
+      uint32_t sign = (val & MSB<SZ>) ? 1 : 0;
+      if (cnt >= BITS) {
+        res = sign ? MASK<SZ> : 0;
+        s.c = s.x = sign;
+      } else {
+        res = uint32_t(int32_t(sext<SZ>(val)) >> cnt) & MASK<SZ>;
+        s.c = s.x = (val >> (cnt - 1)) & 1;
+      }
+    } else {
+      res = cnt < BITS ? val >> cnt : 0;
+      s.c = s.x = cnt <= BITS ? (val >> (cnt - 1)) & 1 : 0;
+    }
+  } else if (kind == 3) {
+    unsigned r = cnt % BITS;
+    if (r) res = left ? ((val << r) | (val >> (BITS - r))) & MASK<SZ> : ((val >> r) | (val << (BITS - r))) & MASK<SZ>;
+    s.c = left ? res & 1 : (res & MSB<SZ>) != 0;
+  } else {
+    constexpr unsigned W = BITS + 1;
+    unsigned r = cnt % W;
+    uint64_t wide = (uint64_t(s.x) << BITS) | val;
+    const uint64_t wmask = (uint64_t(1) << W) - 1;
+    if (r) wide = left ? ((wide << r) | (wide >> (W - r))) & wmask : ((wide >> r) | (wide << (W - r))) & wmask;
+    s.c = s.x = uint32_t(wide >> BITS) & 1;
+    res = uint32_t(wide) & MASK<SZ>;
+  }
+  set_nz<SZ>(res);
+  return res;
+}
+
+// Register shifts: bit 5 selects a count in Dn (modulo 64) or an immediate 1-8.
+template <int SZ> void shift_reg(uint32_t op) {
+  unsigned cnt = (op & 0x20) ? s.r[reg_hi(op)] & 63 : quick_data(op);
+  unsigned dn = reg_lo(op);
+  set_dreg<SZ>(dn, shift<SZ>((op >> 3) & 3, op & 0x100, s.r[dn], cnt));
+  m68ki_remaining_cycles -= int(cnt >> 1);
+}
+struct ShiftMem {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    modify_ea<B, 2, M>(reg_lo(op), [&](uint32_t d) { return shift<2>((op >> 9) & 3, op & 0x100, d, 1); });
+  }
+};
+
+
+// Bit-field instructions (68020). Kind from opcode bits 10-8: TST EXTU CHG EXTS CLR FFO SET INS.
+struct BitField {
+  template <class B, int SZ, int M> static void run(uint32_t op) {
+    uint32_t ext = fetch16<B>();
+    unsigned kind = (op >> 8) & 7;
+    int32_t offset = (ext & 0x800) ? int32_t(s.r[(ext >> 6) & 7]) : int32_t((ext >> 6) & 31);
+    unsigned width = ((ext & 0x20) ? s.r[ext & 7] : ext) & 31;
+    if (width == 0) width = 32;
+    uint32_t top_mask = width == 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> width);
+    unsigned dn = (ext >> 12) & 7;
+
+    // The field, aligned to the top of a 32-bit word.
+    uint32_t top;
+    uint32_t ad = 0;
+    unsigned bo = 0, nbytes = 0;
+    uint64_t buf = 0;
+    if constexpr (M == EA_DN) {
+      unsigned off = unsigned(offset) & 31;
+      uint32_t d = s.r[reg_lo(op)];
+      top = off ? (d << off) | (d >> (32 - off)) : d;
+    } else {
+      ad = ea_addr<B, 1, M>(reg_lo(op)) + uint32_t(offset >> 3);
+      bo = unsigned(offset) & 7;
+      nbytes = (bo + width + 7) / 8;
+      for (unsigned i = 0; i < nbytes; ++i) buf |= uint64_t(B::rd8(ad + i)) << (56 - 8 * i);
+      top = uint32_t((buf << bo) >> 32);
+    }
+    uint32_t field = top & top_mask;
+    s.v = s.c = 0;
+    s.n = field >> 31;
+    s.z = field == 0;
+
+    uint32_t new_top;
+    switch (kind) {
+      case 0: return;  // BFTST
+      case 1: s.r[dn] = field >> (32 - width); return;  // BFEXTU
+      case 3: s.r[dn] = uint32_t(int32_t(field) >> (32 - width)); return;  // BFEXTS
+      case 5: {  // BFFFO
+        unsigned i = 0;
+        while (i < width && !(field & (0x80000000u >> i))) ++i;
+        s.r[dn] = uint32_t(offset) + i;
+        return;
+      }
+      case 2: new_top = top ^ top_mask; break;   // BFCHG
+      case 4: new_top = top & ~top_mask; break;  // BFCLR
+      case 6: new_top = top | top_mask; break;   // BFSET
+      default: {                                 // BFINS
+        uint32_t ins = width == 32 ? s.r[dn] : s.r[dn] << (32 - width);
+        s.n = ins >> 31;
+        s.z = ins == 0;
+        new_top = (top & ~top_mask) | ins;
+        break;
+      }
+    }
+    if constexpr (M == EA_DN) {
+      unsigned off = unsigned(offset) & 31;
+      s.r[reg_lo(op)] = off ? (new_top >> off) | (new_top << (32 - off)) : new_top;
+    } else {
+      uint64_t m64 = (uint64_t(top_mask) << 32) >> bo;
+      buf = (buf & ~m64) | (((uint64_t(new_top) << 32) >> bo) & m64);
+      for (unsigned i = 0; i < nbytes; ++i) B::wr8(ad + i, uint32_t(buf >> (56 - 8 * i)));
+    }
+  }
+};
+
+}  // namespace
+
+template <class B> void shift_and_bit_patterns(std::vector<Pattern>& v) {
+  v.push_back(ea(0xF1C0, 0x0100, modes<B, BitDyn<0>, 1, ALL & ~2u>()));
+  v.push_back(ea(0xF1C0, 0x0140, modes<B, BitDyn<1>, 1, DATA_ALT>()));
+  v.push_back(ea(0xF1C0, 0x0180, modes<B, BitDyn<2>, 1, DATA_ALT>()));
+  v.push_back(ea(0xF1C0, 0x01C0, modes<B, BitDyn<3>, 1, DATA_ALT>()));
+  v.push_back(ea(0xFFC0, 0x0800, modes<B, BitImm<0>, 1, BIT_IMM_SRC>()));
+  v.push_back(ea(0xFFC0, 0x0840, modes<B, BitImm<1>, 1, DATA_ALT>()));
+  v.push_back(ea(0xFFC0, 0x0880, modes<B, BitImm<2>, 1, DATA_ALT>()));
+  v.push_back(ea(0xFFC0, 0x08C0, modes<B, BitImm<3>, 1, DATA_ALT>()));
+  v.push_back(fixed(0xF0C0, 0xE000, shift_reg<1>, 6));
+  v.push_back(fixed(0xF0C0, 0xE040, shift_reg<2>, 6));
+  v.push_back(fixed(0xF0C0, 0xE080, shift_reg<4>, 6));
+  v.push_back(ea(0xF8C0, 0xE0C0, modes<B, ShiftMem, 2, MEM_ALT>(), 8));
+  v.push_back(ea(0xFFC0, 0xE8C0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFTST
+  v.push_back(ea(0xFFC0, 0xE9C0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFEXTU
+  v.push_back(ea(0xFFC0, 0xEAC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFCHG
+  v.push_back(ea(0xFFC0, 0xEBC0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFEXTS
+  v.push_back(ea(0xFFC0, 0xECC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFCLR
+  v.push_back(ea(0xFFC0, 0xEDC0, modes<B, BitField, 4, DN_CTRL>(), 16));  // BFFFO
+  v.push_back(ea(0xFFC0, 0xEEC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFSET
+  v.push_back(ea(0xFFC0, 0xEFC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFINS
+}
+template void shift_and_bit_patterns<DirectBus>(std::vector<Pattern>& v);
+template void shift_and_bit_patterns<CallbackBus>(std::vector<Pattern>& v);

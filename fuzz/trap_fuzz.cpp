@@ -1,0 +1,220 @@
+// Fuzz target: one trap, any arguments. The machine is started once, as the program starts it (memory,
+// the built-in game's resource fork with its A5 world, then InitGraf and the other managers' set-up
+// calls); each input then fills the registers and the stack and calls one trap word through the
+// dispatcher. Whatever the arguments, the trap must stay inside the emulated memory, end, and leave the
+// process running.
+//
+// Input: 2 bytes trap word (low 12 bits; $A000 is added), 15 longs D0-D7 and A0-A6, then up to 128
+// bytes of stack above the exception frame; the same bytes, repeated, fill a scratch area. A long whose
+// top byte is $FE becomes an address in the scratch area, $FD one of a few live objects (handles, a
+// port, a region, a resource), $FC one of four small 68k routines (return, loop for ever, return 1, pop
+// 8 bytes and return), so pointer arguments and call-back procedures are mostly meaningful.
+//
+// Bounds: a trap that runs 68k code or waits stops once the code runs 2,000,000 instructions, jumps
+// where no code can be (the program would stop there with its bad-jump report) or reads the clock
+// 100,000 times (each read advances it 1 ms): the quit flag is then set, as when the player quits, and
+// every native wait and nested run must end.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/call68k.h"
+#include "core/host_tick.h"
+#include "core/memory.h"
+#include "core/memory_manager.h"
+#include "core/resource_files.h"
+#include "core/startup.h"
+#include "core/trap_internal.h"
+#include "cpu/m68k.h"
+#include "host/host_window.h"
+
+namespace {
+
+constexpr uint32_t STACK = 0xDF0000;       // SP at the trap: the exception frame, then the arguments
+constexpr uint32_t TRAP_PC = 0xE90000;     // where the trap word lies (above A5, clear of the jump table)
+constexpr uint32_t ROUTINES = 0xE90100;    // the four 68k call-back routines, 16 bytes apart
+constexpr uint32_t SCRATCH = 0xE40000;     // 64 KB filled with the input's bytes
+constexpr uint32_t SCRATCH_SIZE = 0x10000;
+constexpr uint32_t QD_GLOBALS = 0xE7FFFC;  // thePort: InitGraf's argument
+constexpr int64_t STEP_LIMIT = 2000000;
+constexpr int64_t CLOCK_LIMIT = 100000;
+
+// What each input restores: low memory with the vectors, the stack and globals, the stubs and the
+// A-line entry. The heap keeps what earlier inputs did to it, as a game's would.
+struct Region {
+  uint32_t start, end;
+};
+constexpr Region RESTORED[] = {{0, 0x3000}, {0xD00000, 0xF00000}, {0xFE0000, 0x1000000}};
+
+std::vector<uint8_t> g_saved[std::size(RESTORED)];
+std::vector<uint8_t> g_cpu;
+std::vector<uint32_t> g_objects;
+int64_t g_steps = 0, g_clock_reads = 0;
+uint32_t g_now = 0;
+
+void stop_everything() {
+  g_quit = 1;
+  m68k_end_timeslice();
+}
+
+bool is_bad_pc(uint32_t pc) { return pc < 0x3000 || pc >= 0x1000000 || (pc >= 0xD00000 && pc < 0xE80000); }
+
+void bounded_hook(unsigned pc) {
+  if (pc != ALINE_ENTRY && pc != RETURN_SENTINEL && (is_bad_pc(pc) || ++g_steps > STEP_LIMIT)) {
+    stop_everything();
+    return;
+  }
+  instr_hook(pc);
+}
+
+uint32_t fake_clock() {
+  if (++g_clock_reads > CLOCK_LIMIT) g_quit = 1;
+  return ++g_now;
+}
+
+void fake_sleep(uint32_t ms) { g_now += ms; }
+
+// A trap called the way the game calls it: the frame the CPU pushes, then the dispatcher.
+void call_trap(uint32_t word) {
+  ww(TRAP_PC, word);
+  m68k_set_reg(M68K_REG_SP, STACK);
+  ww(STACK, 0x2700);
+  wl(STACK + 2, TRAP_PC);
+  ww(STACK + 6, 0x0028);
+  on_aline();
+}
+
+void push_long(uint32_t& sp, uint32_t v) {
+  sp -= 4;
+  wl(sp, v);
+}
+
+void push_word(uint32_t& sp, uint32_t v) {
+  sp -= 2;
+  ww(sp, v);
+}
+
+// A Pascal call with its arguments already pushed below STACK + 8 + size: moves them to the argument
+// area and calls the trap; returns the function result left at the top (a long).
+uint32_t pascal_call(uint32_t word, const std::vector<uint32_t>& longs_then_words, int words, int result) {
+  uint32_t sp = STACK + 8 + 256;
+  for (int i = 0; i < result; i += 2) push_word(sp, 0);
+  size_t nlongs = longs_then_words.size() - words;
+  for (size_t i = 0; i < longs_then_words.size(); i++) {
+    if (i < nlongs)
+      push_long(sp, longs_then_words[i]);
+    else
+      push_word(sp, longs_then_words[i]);
+  }
+  // The arguments must start right above the frame.
+  uint32_t len = STACK + 8 + 256 - sp;
+  ram_move(STACK + 8, sp, len);
+  call_trap(word);
+  return result == 4 ? rl(STACK + 8 + len - 4) : 0;
+}
+
+void write_routines() {
+  const uint16_t code[4][8] = {
+      {0x4E75},                           // RTS
+      {0x60FE},                           // BRA.S * (never returns)
+      {0x7001, 0x2F40, 0x0004, 0x4E75},   // MOVEQ #1,D0; MOVE.L D0,4(SP); RTS
+      {0x205F, 0x508F, 0x4ED0},           // MOVEA.L (SP)+,A0; ADDQ.L #8,SP; JMP (A0)
+  };
+  for (int r = 0; r < 4; r++)
+    for (int i = 0; i < 8; i++) ww(ROUTINES + 16 * r + 2 * i, code[r][i]);
+}
+
+void start_machine() {
+  std::string save = (std::filesystem::temp_directory_path() / "vdr-trap-fuzz-save").string();
+  setenv("VDR_SAVE", save.c_str(), 1);
+  setenv("VDR_HIDDEN", "1", 1);
+  setenv("VDR_NOSOUND", "1", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  char name[] = "veldramo";
+  char* argv[] = {name, nullptr};
+  hle_start(1, argv);
+  host_set_clock(fake_clock);
+  host_set_sleep(fake_sleep);
+  m68k_set_instr_hook_callback(bounded_hook);
+  write_routines();
+
+  // The set-up calls every game makes: InitGraf(@thePort), InitFonts, InitWindows, InitMenus, TEInit,
+  // InitDialogs(nil), InitCursor.
+  pascal_call(0xA86E, {QD_GLOBALS}, 0, 0);
+  for (uint32_t w : {0xA8FEu, 0xA912u, 0xA930u, 0xA9CCu}) pascal_call(w, {}, 0, 0);
+  pascal_call(0xA97B, {0}, 0, 0);
+  pascal_call(0xA850, {}, 0, 0);
+
+  // Live objects the inputs can name: handles of several sizes, a locked one, an empty one, a pointer,
+  // a region, a port and a resource of the game.
+  for (uint32_t size : {0u, 4u, 16u, 300u, 4096u}) g_objects.push_back(mm_newhandle(size, 1));
+  uint32_t locked = mm_newhandle(64, 1);
+  wb(locked, rb(locked) | 0x80);
+  g_objects.push_back(locked);
+  g_objects.push_back(rl(g_objects[3]) & ADDR_MASK);     // a pointer into a handle's block
+  g_objects.push_back(pascal_call(0xA8D8, {}, 0, 4));     // NewRgn
+  g_objects.push_back(rl(QD_GLOBALS));                     // thePort
+  g_objects.push_back(rs_get(0x434F4445, 0));             // 'CODE' 0
+  g_objects.push_back(0);
+
+  for (size_t i = 0; i < std::size(RESTORED); i++)
+    g_saved[i].assign(g_ram + RESTORED[i].start, g_ram + RESTORED[i].end);
+  g_cpu.resize(m68k_context_size());
+  m68k_get_context(g_cpu.data());
+}
+
+void restore_machine() {
+  for (size_t i = 0; i < std::size(RESTORED); i++) memcpy(g_ram + RESTORED[i].start, g_saved[i].data(), g_saved[i].size());
+  m68k_set_context(g_cpu.data());
+  g_quit = 0;
+  g_steps = g_clock_reads = 0;
+}
+
+uint32_t value_of(uint32_t v) {
+  switch (v >> 24) {
+    case 0xFE: return SCRATCH + (v & (SCRATCH_SIZE - 2));
+    case 0xFD: return g_objects[(v & 0xFF) % g_objects.size()];
+    case 0xFC: return ROUTINES + 16 * (v & 3);
+    default: return v;
+  }
+}
+
+uint32_t read_be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool started = false;
+  if (!started) {
+    start_machine();
+    started = true;
+  }
+  if (size < 2) return 0;
+  restore_machine();
+  uint32_t word = 0xA000 | (((data[0] << 8) | data[1]) & 0x0FFF);
+  data += 2;
+  size -= 2;
+
+  for (uint32_t i = 0; i < SCRATCH_SIZE && size; i++) wb(SCRATCH + i, data[i % size]);
+  for (int r = 0; r < 15; r++) {
+    uint32_t v = 0;
+    if (size >= 4) {
+      v = value_of(read_be32(data));
+      data += 4;
+      size -= 4;
+    }
+    m68k_set_reg(M68K_REG_D0 + r, v);  // D0-D7 then A0-A6
+  }
+  uint32_t stack_bytes = size < 128 ? uint32_t(size) : 128;
+  for (uint32_t i = 0; i + 4 <= stack_bytes; i += 4) wl(STACK + 8 + i, value_of(read_be32(data + i)));
+  for (uint32_t i = stack_bytes & ~3u; i < stack_bytes; i++) wb(STACK + 8 + i, data[i]);
+
+  uint32_t saved_sp = STACK;
+  m68k_set_reg(M68K_REG_SP, saved_sp);
+  call_trap(word);
+  return 0;
+}

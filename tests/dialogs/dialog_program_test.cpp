@@ -1,0 +1,110 @@
+// 68k programs run a modal dialog and a series of alerts on the real program, driven by the input
+// script; what they report through DebugStr and the screens they leave are checked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/core/run_program.h"
+
+namespace {
+
+std::string work(const std::string& name) { return std::string(VDR_TEST_WORK) + "/" + name; }
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The screen below the menu bar (rows 20 on) against the golden dump: the menu bar belongs to the Menu
+// Manager. "" when equal; VDR_UPDATE_GOLDEN rewrites the golden file from the dump instead.
+std::string screen_mismatch(const std::string& dumpPath, const std::string& goldenPath) {
+  std::string dump = slurp(dumpPath);
+  if (getenv("VDR_UPDATE_GOLDEN")) {
+    std::ofstream(goldenPath, std::ios::binary) << dump;
+    return "";
+  }
+  std::string golden = slurp(goldenPath);
+  if (golden.empty()) return "no golden image at " + goldenPath;
+  if (dump.size() != golden.size()) return "the dump has " + std::to_string(dump.size()) + " bytes";
+  size_t pixels = dump.size() - 64 * 342;
+  for (size_t i = pixels + 20 * 64; i < dump.size(); i++)
+    if (dump[i] != golden[i]) return "first difference in screen row " + std::to_string((i - pixels) / 64);
+  return "";
+}
+
+// No Control, Dialog or TextEdit word of these programs may go unanswered.
+bool has_unimplemented_word(const std::string& log) {
+  for (size_t at = log.find("[trap] unimplemented "); at != std::string::npos;
+       at = log.find("[trap] unimplemented ", at + 1)) {
+    unsigned word = std::stoul(log.substr(at + 21, 4), nullptr, 16);
+    if ((word >= 0xA953 && word <= 0xA96D) || (word >= 0xA978 && word <= 0xA991) || word == 0xA9BE ||
+        word == 0xA827 || word == 0xA828 || word == 0xA9CC || (word >= 0xA9D8 && word <= 0xA9DA))
+      return true;
+  }
+  return false;
+}
+
+// The dialog's content lies at global (100, 60); script points are global h v.
+TEST(DialogProgram, EveryItemKindWithAFilterAndAUserItem) {
+  std::string dump = work("dialog.pbm");
+  std::string script =
+      "800:key A;900:key b;1000:key z;1100:key \\b;1200:key c;"  // typed over the selected "Name"
+      "1300:key \\t;1400:key 7;"                                 // Tab selects all of "42"
+      "1500:click 130 178;1900:click 130 198;"                    // the check box, then the radio button
+      "2300:click 10 330;"                                        // outside the dialog: a beep
+      "2600:key #;"                                               // the filter ends ModalDialog with 99
+      "3000:dump " + dump + ";3200:key \\r";                      // Return: the default button
+  ProgramRun r = run_program("dialog", {game_dir("dialog_program")},
+                             {{"VDR_SCRIPT", script}, {"VDR_MAXSLICES", "2000"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  const char* expected =
+      "[DebugStr] item 6\n"   // A, b, backspace and c each report the edit field; z was swallowed
+      "[DebugStr] item 6\n"
+      "[DebugStr] item 6\n"
+      "[DebugStr] item 6\n"
+      "[DebugStr] item 7\n"   // 7 typed over the second field's text, selected by Tab
+      "[DebugStr] item 3\n"
+      "[DebugStr] item 4\n"
+      "[DebugStr] item 99\n"
+      "[DebugStr] item 1\n"
+      "[DebugStr] name Ac\n"
+      "[DebugStr] number 7\n";
+  std::string reports;
+  for (size_t at = r.log.find("[DebugStr] item"); at != std::string::npos; at = r.log.find("[DebugStr] ", at + 1)) {
+    size_t end = r.log.find('\n', at);
+    reports += r.log.substr(at, end - at + 1);
+  }
+  EXPECT_EQ(reports, expected) << r.log;
+  EXPECT_NE(r.log.find("[DebugStr] dialog 1\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[DebugStr] user item 10\n"), std::string::npos) << r.log;
+  EXPECT_FALSE(has_unimplemented_word(r.log)) << r.log;
+  EXPECT_EQ(screen_mismatch(dump, std::string(DLG_GOLDEN_DIR) + "/dialog.pbm"), "");
+}
+
+TEST(DialogProgram, AlertsOverTheStageNibbles) {
+  std::string dump = work("alert.pbm");
+  std::string script = "1000:key \\r;2000:key \\r;3000:dump " + dump + ";3500:key \\r";
+  ProgramRun r = run_program("alert", {game_dir("alert_program")}, {{"VDR_SCRIPT", script}, {"VDR_MAXSLICES", "2000"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  const char* expected =
+      "[DebugStr] alert 200: 1\n"   // nibble 4: shown, item 1 the default
+      "[DebugStr] alert 201: -1\n"  // nibble 9: one beep, not shown
+      "[DebugStr] alert 202: 2\n"   // nibble $C: item 2 the default
+      "[DebugStr] alert 203: -1\n"  // no 'DITL'
+      "[DebugStr] alert 999: -1\n"  // no 'ALRT'
+      "[DebugStr] stop 204: 1\n";
+  std::string reports;
+  for (size_t at = r.log.find("[DebugStr] "); at != std::string::npos; at = r.log.find("[DebugStr] ", at + 1)) {
+    size_t end = r.log.find('\n', at);
+    reports += r.log.substr(at, end - at + 1);
+  }
+  EXPECT_EQ(reports, expected) << r.log;
+  EXPECT_FALSE(has_unimplemented_word(r.log)) << r.log;
+  EXPECT_EQ(screen_mismatch(dump, std::string(DLG_GOLDEN_DIR) + "/alert.pbm"), "");
+}
+
+}  // namespace
