@@ -2,6 +2,7 @@
 // operations the embedder calls. Instruction handlers live in the *_instructions.cpp files, one per
 // instruction family, and decode_table.cpp builds their table.
 #include <cstring>
+#include <type_traits>
 
 #include "m68k_state.h"
 
@@ -147,14 +148,19 @@ void m68k_end_timeslice() { end_timeslice_now(); }
 
 namespace {
 
-// The execution loop of one bus: whole instructions until the budget is used, the hook first.
+// The execution loop of one bus: whole instructions until the budget is used, the hook first. The
+// direct view is fixed for the whole run, so the loop keeps it in registers for the opcode fetch.
 template <class B> void run_slice(const M68kHandler* table) {
   void (*const hook)(unsigned) = g_hook;
+  const uint8_t* const base = g_fast_base;
+  const uint32_t mask = g_fast_mask;
   do {
     if (hook) hook(g_cpu.pc);
     uint32_t pc = g_cpu.pc;
     g_cpu.ppc = pc;
-    uint32_t op = B::rd16(pc);
+    uint32_t op;
+    if constexpr (std::is_same_v<B, DirectBus>) op = DirectBus::rd16_in(base, mask, pc);
+    else op = B::rd16(pc);
     g_cpu.pc = pc + 2;
     table[op](op);
     m68ki_remaining_cycles -= g_cost[op];

@@ -52,13 +52,15 @@ void wr32_wrapping(uint32_t a, uint32_t v);
 
 struct DirectBus {
   [[gnu::always_inline]] static uint32_t rd8(uint32_t a) { return g_fast_base[a & g_fast_mask]; }
-  [[gnu::always_inline]] static uint32_t rd16(uint32_t a) {
-    uint32_t m = a & g_fast_mask;
-    if (__builtin_expect(m >= g_fast_mask, 0)) return rd16_wrapping(a);
+  // A word of the view at `base` with `mask`; the execution loop passes copies it keeps in registers.
+  [[gnu::always_inline]] static uint32_t rd16_in(const uint8_t* base, uint32_t mask, uint32_t a) {
+    uint32_t m = a & mask;
+    if (__builtin_expect(m >= mask, 0)) return rd16_wrapping(a);
     uint16_t v;
-    std::memcpy(&v, g_fast_base + m, 2);
-    return __builtin_bswap16(v);
+    std::memcpy(&v, base + m, 2);
+    return __builtin_bswap32(v) >> 16;  // zero-extended as it is swapped
   }
+  [[gnu::always_inline]] static uint32_t rd16(uint32_t a) { return rd16_in(g_fast_base, g_fast_mask, a); }
   [[gnu::always_inline]] static uint32_t rd32(uint32_t a) {
     uint32_t m = a & g_fast_mask;
     if (__builtin_expect(m >= g_fast_mask - 2, 0)) return rd32_wrapping(a);
