@@ -78,16 +78,9 @@ void wr32_wrapping(uint32_t a, uint32_t v) {
   b[(a + 3) & k] = uint8_t(v);
 }
 
-// Full or brief extension word of the indexed modes. `base` is An, or for PC-relative modes the
-// address of the extension word itself.
-template <class B> uint32_t ea_index(uint32_t base) {
-  uint32_t ext = fetch16<B>();
-  uint32_t idx = g_cpu.r[ext >> 12];
-  if (!(ext & 0x800)) idx = sext<2>(idx);
-  idx <<= (ext >> 9) & 3;
-  if (!(ext & 0x100)) return base + sext<1>(ext) + idx;
-
-  // Full format: optional base suppress, index suppress, base displacement, memory indirection.
+// The full extension word format: optional base suppress, index suppress, base displacement and
+// memory indirection. `idx` is the index already sized and scaled.
+template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx) {
   if (ext & 0x80) base = 0;
   if (ext & 0x40) idx = 0;
   uint32_t bd = 0;
@@ -107,8 +100,8 @@ template <class B> uint32_t ea_index(uint32_t base) {
   if (iis & 4) return B::rd32(base + bd) + idx + od;  // post-indexed
   return B::rd32(base + bd + idx) + od;              // pre-indexed
 }
-template uint32_t ea_index<DirectBus>(uint32_t base);
-template uint32_t ea_index<CallbackBus>(uint32_t base);
+template uint32_t ea_index_full<DirectBus>(uint32_t base, uint32_t ext, uint32_t idx);
+template uint32_t ea_index_full<CallbackBus>(uint32_t base, uint32_t ext, uint32_t idx);
 
 void end_timeslice_now() {
   m68ki_initial_cycles -= m68ki_remaining_cycles;

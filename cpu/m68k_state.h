@@ -205,8 +205,18 @@ constexpr int ea_mode_of(uint32_t op) {
   return m < 7 ? m : 7 + int(op & 7);
 }
 
-// Brief or full extension word at PC; `base` is An or the extension's address.
-template <class B> uint32_t ea_index(uint32_t base);
+template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx);
+
+// The indexed modes: the brief extension word at PC inline, the 68020's full format out of line.
+// `base` is An, or for PC-relative modes the address of the extension word itself.
+template <class B> [[gnu::always_inline]] inline uint32_t ea_index(uint32_t base) {
+  uint32_t ext = fetch16<B>();
+  uint32_t idx = g_cpu.r[ext >> 12];
+  if (!(ext & 0x800)) idx = sext<2>(idx);
+  idx <<= (ext >> 9) & 3;
+  if (__builtin_expect(ext & 0x100, 0)) return ea_index_full<B>(base, ext, idx);
+  return base + sext<1>(ext) + idx;
+}
 
 // Address of a memory operand; applies the (An)+ / -(An) update. Byte steps on A7 keep it even.
 template <class B, int SZ, int M> [[gnu::always_inline]] inline uint32_t ea_addr(unsigned reg) {
