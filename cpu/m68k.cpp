@@ -141,15 +141,30 @@ void m68k_end_timeslice() { end_timeslice_now(); }
 
 namespace {
 
+// True when the copy in memory no longer holds the value kept in a register. The register goes
+// through an empty asm so that the compiler cannot use the loaded copy in its place afterwards: the
+// load then only decides a branch, and nothing waits for it.
+template <class T> [[gnu::always_inline]] inline bool differs(T in_memory, T held) {
+  asm("" : "+r"(held));
+  return __builtin_expect(in_memory != held, 0);
+}
+[[gnu::noinline]] uint32_t pc_set_by_hook() { return g_cpu.pc; }
+
 // The execution loop of one bus: whole instructions until the budget is used, the hook first. The
 // direct view is fixed for the whole run, so the loop keeps it in registers for the opcode fetch.
+// The PC the hook is given stays in a register across the call: reading it back from memory after
+// the call would make every instruction wait for that load; a hook that sets the PC is seen by a
+// comparison that is normally false.
 template <class B> void run_slice(const M68kHandler* table) {
   void (*const hook)(unsigned) = g_hook;
   const uint8_t* const base = g_fast_base;
   const uint32_t mask = g_fast_mask;
+  uint32_t pc = g_cpu.pc;
   do {
-    if (hook) hook(g_cpu.pc);
-    uint32_t pc = g_cpu.pc;
+    if (hook) {
+      hook(pc);
+      if (differs(g_cpu.pc, pc)) pc = pc_set_by_hook();
+    }
     g_cpu.ppc = pc;
     uint32_t op;
     if constexpr (std::is_same_v<B, DirectBus>) op = DirectBus::rd16_in(base, mask, pc);
@@ -157,6 +172,7 @@ template <class B> void run_slice(const M68kHandler* table) {
     g_cpu.pc = pc + 2;
     table[op](op);
     m68ki_remaining_cycles -= g_cost[op];
+    pc = g_cpu.pc;
   } while (m68ki_remaining_cycles > 0);
 }
 
