@@ -11,3 +11,6 @@ target_link_libraries(mkrsrc PRIVATE vdr_rsrc_description)
 
 add_executable(reloc_table ${CMAKE_SOURCE_DIR}/tools/reloc_table.cpp)
 target_link_libraries(reloc_table PRIVATE vdr_rsrc_description)
+
+add_executable(make_game_sounds ${CMAKE_SOURCE_DIR}/tools/make_game_sounds.cpp)
+target_link_libraries(make_game_sounds PRIVATE vdr_rsrc_description)

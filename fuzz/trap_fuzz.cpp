@@ -7,14 +7,16 @@
 // Input: 2 bytes trap word (low 12 bits; $A000 is added), 15 longs D0-D7 and A0-A6, then up to 128
 // bytes of stack above the exception frame; the same bytes, repeated, fill a scratch area. A long whose
 // top byte is $FE becomes an address in the scratch area, $FD one of a few live objects (handles, a
-// port, a region, a resource), $FC one of four small 68k routines (return, loop for ever, return 1, pop
+// port, a region, a resource, a window, a control, a menu, a dialog), $FC one of four small 68k routines (return, loop for ever, return 1, pop
 // 8 bytes and return), so pointer arguments and call-back procedures are mostly meaningful.
 //
-// Bounds: a trap that runs 68k code or waits stops once the code runs 2,000,000 instructions, jumps
+// Bounds: a trap that runs 68k code or waits stops once the code runs 300,000 instructions, jumps
 // where no code can be (the program would stop there with its bad-jump report) or reads the clock
-// 100,000 times (each read advances it 1 ms): the quit flag is then set, as when the player quits, and
+// 10,000 times (each read advances it 1 ms): the quit flag is then set, as when the player quits, and
 // every native wait and nested run must end.
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -39,8 +41,8 @@ constexpr uint32_t ROUTINES = 0xE90100;    // the four 68k call-back routines, 1
 constexpr uint32_t SCRATCH = 0xE40000;     // 64 KB filled with the input's bytes
 constexpr uint32_t SCRATCH_SIZE = 0x10000;
 constexpr uint32_t QD_GLOBALS = 0xE7FFFC;  // thePort: InitGraf's argument
-constexpr int64_t STEP_LIMIT = 2000000;
-constexpr int64_t CLOCK_LIMIT = 100000;
+constexpr int64_t STEP_LIMIT = 300000;
+constexpr int64_t CLOCK_LIMIT = 10000;
 
 // What each input restores: low memory with the vectors, the stack and globals, the stubs and the
 // A-line entry. The heap keeps what earlier inputs did to it, as a game's would.
@@ -87,33 +89,32 @@ void call_trap(uint32_t word) {
   on_aline();
 }
 
-void push_long(uint32_t& sp, uint32_t v) {
-  sp -= 4;
-  wl(sp, v);
-}
+// One Pascal argument: a long, a word, or a Boolean (a word whose high byte is the value).
+struct Arg {
+  uint32_t value;
+  char kind;  // 'L', 'W' or 'B'
+};
 
-void push_word(uint32_t& sp, uint32_t v) {
-  sp -= 2;
-  ww(sp, v);
-}
-
-// A Pascal call with its arguments already pushed below STACK + 8 + size: moves them to the argument
-// area and calls the trap; returns the function result left at the top (a long).
-uint32_t pascal_call(uint32_t word, const std::vector<uint32_t>& longs_then_words, int words, int result) {
-  uint32_t sp = STACK + 8 + 256;
-  for (int i = 0; i < result; i += 2) push_word(sp, 0);
-  size_t nlongs = longs_then_words.size() - words;
-  for (size_t i = 0; i < longs_then_words.size(); i++) {
-    if (i < nlongs)
-      push_long(sp, longs_then_words[i]);
-    else
-      push_word(sp, longs_then_words[i]);
+// A Pascal call as the game makes it: result space, then the arguments left to right, right above the
+// exception frame; returns the function result (result bytes 0, 2 or 4).
+uint32_t pascal_call(uint32_t word, std::initializer_list<Arg> args, int result = 0) {
+  uint32_t len = result;
+  for (const Arg& a : args) len += a.kind == 'L' ? 4 : 2;
+  uint32_t at = STACK + 8 + len;
+  at -= result;
+  wl(at, 0);
+  for (const Arg& a : args) {
+    if (a.kind == 'L') {
+      at -= 4;
+      wl(at, a.value);
+    } else {
+      at -= 2;
+      ww(at, a.kind == 'B' ? (a.value & 0xFF) << 8 : a.value);
+    }
   }
-  // The arguments must start right above the frame.
-  uint32_t len = STACK + 8 + 256 - sp;
-  ram_move(STACK + 8, sp, len);
   call_trap(word);
-  return result == 4 ? rl(STACK + 8 + len - 4) : 0;
+  uint32_t slot = STACK + 8 + len - result;
+  return result == 4 ? rl(slot) : result == 2 ? rw(slot) : 0;
 }
 
 void write_routines() {
@@ -144,10 +145,33 @@ void start_machine() {
 
   // The set-up calls every game makes: InitGraf(@thePort), InitFonts, InitWindows, InitMenus, TEInit,
   // InitDialogs(nil), InitCursor.
-  pascal_call(0xA86E, {QD_GLOBALS}, 0, 0);
-  for (uint32_t w : {0xA8FEu, 0xA912u, 0xA930u, 0xA9CCu}) pascal_call(w, {}, 0, 0);
-  pascal_call(0xA97B, {0}, 0, 0);
-  pascal_call(0xA850, {}, 0, 0);
+  pascal_call(0xA86E, {{QD_GLOBALS, 'L'}});
+  for (uint32_t w : {0xA8FEu, 0xA912u, 0xA930u, 0xA9CCu}) pascal_call(w, {});
+  pascal_call(0xA97B, {{0, 'L'}});
+  pascal_call(0xA850, {});
+
+  // A window with a control, and a menu, through their traps: NewWindow(nil, rect, title, visible,
+  // documentProc, in front, goAway, refCon), NewControl(window, rect, title, visible, 0, 0, 10,
+  // scrollBarProc, refCon), NewMenu(128, title).
+  uint32_t rect = TRAP_PC + 0x200, title = TRAP_PC + 0x210, small = TRAP_PC + 0x220;
+  for (uint32_t i = 0; i < 4; i++) ww(rect + 2 * i, std::array<uint32_t, 4>{50, 20, 250, 400}[i]);
+  for (uint32_t i = 0; i < 4; i++) ww(small + 2 * i, std::array<uint32_t, 4>{10, 10, 26, 150}[i]);
+  wb(title, 4);
+  wl(title + 1, 0x46757A7A);  // "Fuzz"
+  uint32_t window = pascal_call(0xA913, {{0, 'L'}, {rect, 'L'}, {title, 'L'}, {1, 'B'}, {0, 'W'},
+                                         {0xFFFFFFFF, 'L'}, {1, 'B'}, {0, 'L'}}, 4);
+  uint32_t control = pascal_call(0xA954, {{window, 'L'}, {small, 'L'}, {title, 'L'}, {1, 'B'}, {0, 'W'},
+                                          {0, 'W'}, {10, 'W'}, {16, 'W'}, {0, 'L'}}, 4);
+  uint32_t menu = pascal_call(0xA931, {{128, 'W'}, {title, 'L'}}, 4);
+
+  // A dialog with a button "OK" and the static text "Hi": NewDialog(nil, rect, title, visible,
+  // dBoxProc, in front, no goAway, refCon, items).
+  const uint8_t items[] = {0, 1,                                                       // two items
+                           0, 0, 0, 0, 0, 60, 0, 20, 0, 80, 0, 90, 4, 2, 'O', 'K',    // button
+                           0, 0, 0, 0, 0, 10, 0, 10, 0, 30, 0, 150, 8, 2, 'H', 'i'};  // static text
+  uint32_t dialog = pascal_call(0xA97D, {{0, 'L'}, {rect, 'L'}, {title, 'L'}, {1, 'B'}, {1, 'W'},
+                                         {0xFFFFFFFF, 'L'}, {0, 'B'}, {0, 'L'},
+                                         {mm_newhandle_from(items, sizeof items), 'L'}}, 4);
 
   // Live objects the inputs can name: handles of several sizes, a locked one, an empty one, a pointer,
   // a region, a port and a resource of the game.
@@ -156,9 +180,10 @@ void start_machine() {
   wb(locked, rb(locked) | 0x80);
   g_objects.push_back(locked);
   g_objects.push_back(rl(g_objects[3]) & ADDR_MASK);     // a pointer into a handle's block
-  g_objects.push_back(pascal_call(0xA8D8, {}, 0, 4));     // NewRgn
+  g_objects.push_back(pascal_call(0xA8D8, {}, 4));        // NewRgn
   g_objects.push_back(rl(QD_GLOBALS));                     // thePort
   g_objects.push_back(rs_get(0x434F4445, 0));             // 'CODE' 0
+  for (uint32_t object : {window, control, menu, dialog}) g_objects.push_back(object);
   g_objects.push_back(0);
 
   for (size_t i = 0; i < std::size(RESTORED); i++)

@@ -66,7 +66,8 @@ uint32_t ctl_new(uint32_t owner, PackedRect rect, const uint8_t* title, int visi
 
 void ctl_draw_all(uint32_t window) {
   if (!window) return;
-  for (uint32_t h = rl(window + WIN_CONTROL_LIST); h; h = rl(cp(h) + CTL_NEXT)) ctl_draw(h);
+  uint32_t h = rl(window + WIN_CONTROL_LIST);
+  for (int n = 0; h && n < CTL_MAX_WALK; n++, h = rl(cp(h) + CTL_NEXT)) ctl_draw(h);
 }
 
 void ctl_dispose(uint32_t control) {
@@ -74,7 +75,8 @@ void ctl_dispose(uint32_t control) {
   if (rl(owner + WIN_CONTROL_LIST) == control) {
     wl(owner + WIN_CONTROL_LIST, next);
   } else {
-    for (uint32_t h = rl(owner + WIN_CONTROL_LIST); h; h = rl(cp(h) + CTL_NEXT)) {
+    uint32_t h = rl(owner + WIN_CONTROL_LIST);
+    for (int n = 0; h && n < CTL_MAX_WALK; n++, h = rl(cp(h) + CTL_NEXT)) {
       if (rl(cp(h) + CTL_NEXT) == control) {
         wl(cp(h) + CTL_NEXT, next);
         break;
@@ -86,11 +88,12 @@ void ctl_dispose(uint32_t control) {
 
 void ctl_kill_all(uint32_t window) {
   if (!window) return;
-  while (uint32_t h = rl(window + WIN_CONTROL_LIST)) ctl_dispose(h);
+  for (int n = 0; n < CTL_MAX_WALK && rl(window + WIN_CONTROL_LIST); n++) ctl_dispose(rl(window + WIN_CONTROL_LIST));
 }
 
 int ctl_find(uint32_t window, int h, int v, uint32_t* control) {
-  for (uint32_t c = window ? rl(window + WIN_CONTROL_LIST) : 0; c; c = rl(cp(c) + CTL_NEXT)) {
+  uint32_t c = window ? rl(window + WIN_CONTROL_LIST) : 0;
+  for (int n = 0; c && n < CTL_MAX_WALK; n++, c = rl(cp(c) + CTL_NEXT)) {
     if (int part = test_part(c, h, v)) {
       *control = c;
       return part;

@@ -71,7 +71,7 @@ void dispose_control(uint32_t control) {
 
 void kill_controls(uint32_t window) {
   if (!window) return;
-  while (uint32_t h = rl(window + WIN_CONTROL_LIST)) dispose_control(h);
+  for (int n = 0; n < CTL_MAX_WALK && rl(window + WIN_CONTROL_LIST); n++) dispose_control(rl(window + WIN_CONTROL_LIST));
 }
 
 void hilite_control(uint32_t control, uint32_t state) {

@@ -26,6 +26,11 @@ enum : uint32_t {
   CTL_RECORD_SIZE = 296,
 };
 
+// A window's controls are chained through their records in emulated memory, where a game can make the
+// chain loop. No window holds more controls than there are master pointers, so every walk of the chain
+// stops after that many steps.
+constexpr int CTL_MAX_WALK = 32768;
+
 // Part codes.
 enum : int {
   PART_NONE = 0,

@@ -27,7 +27,8 @@ int live_button() {
 }
 
 // Polls every 5 ms until an event comes, the wait (at most 60 ticks, sleep taken unsigned) is over or
-// the program quits; giving up sleeps 1 ms more.
+// the program quits; giving up sleeps 1 ms more, unless the program is quitting: after quit the game's
+// trap runs again and again until the CPU slice ends, and each run must return at once.
 int wait_next_event(uint32_t mask, uint32_t rec, uint32_t sleep) {
   uint32_t limit = (rl(TICKS) + (sleep < WNE_MAX_WAIT ? sleep : WNE_MAX_WAIT)) % TICKS_PERIOD;
   int found = evt_get(mask, rec, 1);
@@ -35,14 +36,14 @@ int wait_next_event(uint32_t mask, uint32_t rec, uint32_t sleep) {
     hle_idle(WNE_POLL_MS);
     found = evt_get(mask, rec, 1);
   }
-  if (!found) hle_idle(1);
+  if (!found && !g_quit) hle_idle(1);
   return found;
 }
 
-// A polling game does not spin the host: an empty GetNextEvent sleeps 1 ms.
+// A polling game does not spin the host: an empty GetNextEvent sleeps 1 ms (not once quitting).
 int get_next_event(uint32_t mask, uint32_t rec) {
   int found = evt_get(mask, rec, 1);
-  if (!found) hle_idle(1);
+  if (!found && !g_quit) hle_idle(1);
   return found;
 }
 

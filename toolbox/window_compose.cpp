@@ -32,14 +32,22 @@ void paint_area(uint32_t area, const uint8_t* pat) {
   rgn_dispose(saved);
 }
 
+// a − b, without mask work when the boxes do not meet (windows that overlap nothing, an empty covered).
+void minus(uint32_t dst, uint32_t a, uint32_t b) {
+  if (rect_empty(rect_sect(rgn_bbox(a), rgn_bbox(b))))
+    rgn_copy(a, dst);
+  else
+    rgn_op(dst, a, b, 2);
+}
+
 // One visible window: its regions, its newly exposed content erased and invalidated, its visRgn, its
 // frame; then it covers what lies behind it.
 void compose_window(uint32_t w, WindowEntry* e, uint32_t covered, uint32_t vis, uint32_t scratch) {
   calc_rgns(w);
   uint32_t cont = rl(w + WIN_CONT_RGN), struc = rl(w + WIN_STRUC_RGN);
   rgn_op(vis, cont, g_gray, 0);
-  rgn_op(vis, vis, covered, 2);
-  rgn_op(scratch, vis, e->exposedRgn, 2);  // newly visible
+  minus(vis, vis, covered);
+  minus(scratch, vis, e->exposedRgn);  // newly visible
   if (!rgn_empty(scratch)) {
     uint32_t update = rl(w + WIN_UPDATE_RGN);
     rgn_op(update, update, scratch, 1);
@@ -52,9 +60,9 @@ void compose_window(uint32_t w, WindowEntry* e, uint32_t covered, uint32_t vis, 
   rgn_copy(vis, visRgn);
   PackedRect b = argrect(w + PORT_BITS_BOUNDS);
   rgn_offset(visRgn, rect_left(b), rect_top(b));
-  rgn_op(scratch, struc, covered, 2);
+  minus(scratch, struc, cont);
+  minus(scratch, scratch, covered);
   rgn_op(scratch, scratch, g_gray, 0);
-  rgn_op(scratch, scratch, cont, 2);
   draw_frame(w, scratch);
   rgn_op(covered, covered, struc, 1);
 }
@@ -95,7 +103,7 @@ void wm_compose() {
     }
     compose_window(w, e, covered, vis, scratch);
   }
-  rgn_op(scratch, g_gray, covered, 2);  // the desktop
+  minus(scratch, g_gray, covered);  // the desktop
   paint_area(scratch, PAT_GRAY);
   menu_draw_bar();
   rgn_dispose(covered);

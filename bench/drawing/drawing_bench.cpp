@@ -1,7 +1,7 @@
 // Prints how many full-screen fills, region operations and shapes QuickDraw draws per second on the
-// 512 x 342 screen, with the per-pixel writer alone for comparison, and how long one menu pull-down
-// and restore takes.
-#include <chrono>
+// 512 x 342 screen, with the per-pixel writer alone for comparison, how long one menu pull-down and
+// restore takes, the Window Manager's full composition and an event round trip.
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -10,27 +10,36 @@
 #include "core/memory.h"
 #include "core/memory_manager.h"
 #include "core/trap_dispatch.h"
+#include "core/utility_traps.h"
 #include "host/host_input.h"
 #include "quickdraw/pixel_writer.h"
 #include "quickdraw/qd_globals.h"
 #include "quickdraw/regions.h"
 #include "quickdraw/shapes.h"
 #include "toolbox/menu_bar.h"
+#include "toolbox/window_manager.h"
 
 namespace {
 
-// Runs op repeatedly for about a third of a second, prints the rate and returns it.
+// The calling thread's CPU time: a machine busy with other work does not distort the figures.
+double cpu_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Runs op repeatedly for about a third of a second of CPU time, prints the rate and the time of one,
+// and returns the rate.
 double measure(const char* name, const std::function<void()>& op) {
-  using clock = std::chrono::steady_clock;
-  auto start = clock::now();
+  double start = cpu_seconds();
   long n = 0;
   double elapsed = 0;
   do {
     op();
     n++;
-    elapsed = std::chrono::duration<double>(clock::now() - start).count();
+    elapsed = cpu_seconds() - start;
   } while (elapsed < 0.33);
-  printf("%-46s %12.0f /s\n", name, n / elapsed);
+  printf("%-46s %12.0f /s %10.2f us\n", name, n / elapsed, elapsed * 1e6 / n);
   return n / elapsed;
 }
 
@@ -139,5 +148,26 @@ int main() {
   double rate = measure("MenuSelect: pull-down of 11 items and restore", [] { menu_select(20, 10); });
   printf("%-46s %12.1f us\n", "  one pull-down and restore", 1e6 / rate);
   measure("DrawMenuBar", [] { menu_draw_bar(); });
+  // The screen is recomposed after every window change: desktop, menu bar, frames and titles.
+  printf("Window Manager and events\n");
+  wm_init();
+  const struct { PackedRect r; const char* title; } windows[] = {
+      {rect_make(60, 40, 200, 260), "\4Back"},
+      {rect_make(100, 120, 240, 380), "\6Middle"},
+      {rect_make(150, 220, 310, 480), "\5Front"},
+  };
+  for (const auto& w : windows)
+    wm_new_window(0, w.r, reinterpret_cast<const uint8_t*>(w.title), 1, 0, 0xFFFFFFFF, 1, 0, 0);
+  measure("Full composition, three overlapping windows", [] { wm_compose(); });
+  // PostEvent through the OS trap, then a GetNextEvent trap that takes the event.
+  constexpr uint32_t REC = 0x600000, ARGS = 0x700000;
+  measure("Event round trip: PostEvent, GetNextEvent", [&] {
+    OsRegs r{0x61, 3, 0};
+    misc_os_regs(0xA02F, &r);
+    ww(ARGS + 4, 0xFFFF);
+    wl(ARGS, REC);
+    TrapCall tc{0xA970, 0, ARGS, 0, 1};
+    evt_trap(0xA970, &tc);
+  });
   return 0;
 }

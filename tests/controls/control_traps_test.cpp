@@ -284,3 +284,19 @@ TEST_F(ControlTraps, OldPlacesAreInvalidated) {
 }
 
 }  // namespace
+
+// A game can make a window's chain of controls loop (here two controls linking to each other, the older
+// one owned by another window, so disposing of it cannot unlink it): drawing, finding and killing the
+// controls all end.
+TEST_F(ControlTraps, ALoopInTheChainOfControlsEndsEveryWalk) {
+  uint32_t a = control(10, 10, 30, 80, 0);
+  uint32_t b = control(40, 10, 56, 80, 1);  // the newest: the head of the chain, followed by a
+  wl(rec(a) + CTL_NEXT, b);
+  call(0xA969, {L(window)});  // DrawControls
+  wl(STR, 0);
+  call(0xA96C, {L(0x00640064), L(window), L(STR)});  // FindControl at (100, 100): nothing there
+  EXPECT_EQ(rl(STR), 0u);
+  wl(rec(a) + CTL_OWNER, make_window(0, 0));
+  call(0xA956, {L(window)});  // KillControls
+  call(0xA969, {L(window)});
+}

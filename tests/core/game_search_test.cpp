@@ -68,4 +68,38 @@ TEST_F(GameSearch, FilesOver8MBAndFoldersWithoutAGameGiveNoGame) {
   EXPECT_EQ(std::string(sys), "");
 }
 
+// What is wrong with each file that looked like the game, in one line. A plain text file is no fork
+// and is not named; a fork under another name is named when it is damaged.
+TEST_F(GameSearch, TheReportNamesEachDamagedForkAndWhatIsWrong) {
+  auto damaged = [&](const char* name, int field, uint32_t value) {
+    write_fork(dir / name, "Vdro");
+    std::fstream f(dir / name, std::ios::in | std::ios::out | std::ios::binary);
+    uint8_t h[8];
+    f.read(reinterpret_cast<char*>(h), 8);
+    uint32_t map = (h[4] << 24) | (h[5] << 16) | (h[6] << 8) | h[7];
+    f.seekg(map + 24);
+    uint8_t tl[2];
+    f.read(reinterpret_cast<char*>(tl), 2);
+    uint32_t at = field == 0 ? map + ((tl[0] << 8) | tl[1]) : map + ((tl[0] << 8) | tl[1]) + 2 + 6;
+    f.seekp(at);
+    char v[2] = {char(value >> 8), char(value)};
+    f.write(v, 2);
+  };
+  damaged("VDR.rsrc", 0, 0xFFFE);    // a type count of 65,535
+  damaged("Game.rsrc", 1, 0xFFF0);   // the first reference list far outside the map
+  std::ofstream(dir / "Read Me.txt") << "Not a fork, and not named in the report.\n";
+  EXPECT_EQ(scan(), 0);
+  std::string report = game_search_report(dir.c_str());
+  EXPECT_NE(report.find("VDR.rsrc: the type list runs past the map"), std::string::npos) << report;
+  EXPECT_NE(report.find("Game.rsrc: a reference list lies outside the map"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Read Me"), std::string::npos) << report;
+  EXPECT_EQ(report.find('\n'), std::string::npos);
+
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "Read Me.txt") << "text\n";
+  EXPECT_EQ(game_search_report(dir.c_str()), "no file holds a 'Vdro' resource");
+  EXPECT_EQ(game_search_report((dir / "Read Me.txt").c_str()), "it is not a folder");
+}
+
 }  // namespace

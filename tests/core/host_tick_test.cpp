@@ -184,7 +184,17 @@ TEST_F(HostTick, TheScreenDumpIsARawPbmOfScreenMemory) {
   EXPECT_EQ(pbm.substr(0, header.size()), header);
   EXPECT_EQ(static_cast<uint8_t>(pbm[header.size()]), 0x80);
   EXPECT_EQ(static_cast<uint8_t>(pbm.back()), 0x01);
-  hle_dump_screen((dir / "missing" / "x.pbm").c_str());  // an unwritable path is skipped
+  // A path that cannot be written is skipped without a word: nothing is made on the way, and a folder
+  // in the way keeps what it holds.
+  testing::internal::CaptureStderr();
+  hle_dump_screen((dir / "missing" / "x.pbm").c_str());
+  std::filesystem::create_directories(dir / "taken");
+  std::ofstream((dir / "taken" / "inside").string()) << "kept";
+  hle_dump_screen((dir / "taken").c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+  EXPECT_EQ(read_file((dir / "taken" / "inside").string()), "kept");
 }
 
 TEST(WindowScale, FromTheEnvironmentValue) {

@@ -106,21 +106,38 @@ TEST(Programs, ExitToShellEndsTheRun) {
   EXPECT_FALSE(has(r.log, "unimplemented A9F4")) << r.log;
 }
 
+// The spinning program adds 1 to the long at $F00000 on every turn, and every slice runs the same
+// number of cycles, so the long at the end counts the slices: N slices leave N times what one leaves,
+// give or take a turn per slice (a turn may straddle two slices).
 TEST(Programs, TheSliceLimitAndTheScriptStopTheMainLoop) {
-  struct Case { const char* slices; const char* script; const char* expect; };
-  for (Case c : {Case{"3", nullptr, ""}, Case{"-5", nullptr, ""}, Case{"0", "0:quit", "[script "},
-                 Case{"0", "abc;0:dump x.pbm;0:quit", "] dump x.pbm\n"}}) {
-    std::vector<std::pair<std::string, std::string>> env = {{"VDR_MAXSLICES", c.slices}};
-    if (c.script) env.push_back({"VDR_SCRIPT", c.script});
+  auto run_spin = [](const char* slices, const char* script, std::string* log) {
+    std::string dump = std::string(VDR_TEST_WORK) + "/spin.pbm";
+    std::vector<std::pair<std::string, std::string>> env = {{"VDR_MAXSLICES", slices}, {"VDR_DUMP", dump}};
+    if (script) env.push_back({"VDR_SCRIPT", script});
     ProgramRun r = run_program("spin", {game_dir("core_spin")}, env);
-    EXPECT_EQ(r.status, 0) << c.slices;
-    EXPECT_TRUE(has(r.log, c.expect)) << r.log;
-  }
+    EXPECT_EQ(r.status, 0) << slices << r.log;
+    *log = r.log;
+    const size_t header = std::string("P4\n512 342\n").size();
+    if (r.dump.size() < header + 4) return uint32_t(0);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(r.dump.data() + header);
+    return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+  };
+  std::string log;
+  uint32_t one = run_spin("1", nullptr, &log);
+  ASSERT_GT(one, 1000u) << log;
+  EXPECT_NEAR(run_spin("3", nullptr, &log), 3.0 * one, 3);
+  EXPECT_NEAR(run_spin("-5", nullptr, &log), one, 1);  // a negative limit runs one slice
+  // The script runs at the tick after each slice: quit at the first tick, or (the first entry dropped
+  // at the first tick) dump and quit at the second. The limit 0 sets no limit.
+  EXPECT_NEAR(run_spin("0", "0:quit", &log), one, 1);
+  EXPECT_TRUE(has(log, "[script ")) << log;
+  EXPECT_NEAR(run_spin("0", "abc;0:dump x.pbm;0:quit", &log), 2.0 * one, 2);
+  EXPECT_TRUE(has(log, "] dump x.pbm\n")) << log;
 }
 
 TEST(Programs, TheInstructionLogStartsAfterTheGivenTrapCount) {
   struct Case { const char* value; size_t lines; size_t after_traps; };
-  for (Case c : {Case{"0,3", 3, 0}, Case{"2,4", 4, 2}, Case{"7", 200, 7}}) {
+  for (Case c : {Case{"0,3", 3, 0}, Case{"2,4", 4, 2}, Case{"0", 200, 0}}) {  // no count: 200 lines
     ProgramRun r = run_program("pclog", {game_dir("core_spin")},
                                {{"VDR_MAXSLICES", "1"}, {"VDR_PCLOG", c.value}});
     if (c.after_traps == 0) {
@@ -142,21 +159,18 @@ TEST(Programs, TheInstructionLogStartsAfterTheGivenTrapCount) {
   EXPECT_EQ(count(r.log, " D0="), 4u);
 }
 
-TEST(Programs, TheBuiltInGameShowsItsMessageAndQuitsWhenTheButtonGoesDown) {
+TEST(Programs, TheBuiltInGameIsReversiWithItsMenuBarAndBoard) {
   std::string dump = std::string(VDR_TEST_WORK) + "/builtin.pbm";
-  ProgramRun r = run_program("builtin_run", {},
-                             {{"VDR_MAXSLICES", "200000"}, {"VDR_SCRIPT", "300:dump " + dump + ";400:down 10 10"}});
+  ProgramRun r = run_program("builtin_run", {}, {{"VDR_SCRIPT", "1500:dump " + dump + ";1600:quit"}});
   EXPECT_EQ(r.status, 0) << r.log;
-  EXPECT_TRUE(has(r.log, "] down 10 10\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "[DebugStr] new game: moves 0, black 2, white 2, to move black\n")) << r.log;
   std::string pbm;
   {
     std::ifstream f(dump, std::ios::binary);
     pbm.assign(std::istreambuf_iterator<char>(f), {});
   }
-  EXPECT_EQ(black_pixels(pbm, 0, 0, 512, 120), 0);     // cleared above the text
-  EXPECT_GT(black_pixels(pbm, 0, 140, 512, 156), 100);  // the name
-  EXPECT_GT(black_pixels(pbm, 0, 180, 512, 196), 100);  // the prompt
-  EXPECT_EQ(black_pixels(pbm, 0, 200, 512, 342), 0);
+  EXPECT_EQ(black_pixels(pbm, 0, 19, 512, 20), 512);     // the menu bar's bottom line
+  EXPECT_GT(black_pixels(pbm, 16, 48, 273, 305), 2000);  // the board's grid and its four discs
 }
 
 }  // namespace

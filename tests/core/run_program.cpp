@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -55,9 +56,10 @@ StartedProgram start_program(const std::string& label, const std::vector<std::st
   std::string& dump_path = started.dump_path;
 
   std::vector<std::string> vars = {"VDR_HIDDEN=1", "VDR_NOSOUND=1", "SDL_VIDEODRIVER=dummy",
-                                   "SDL_AUDIODRIVER=dummy", "HOME=" + (work / "home").string()};
-  bool save_given = false;
+                                   "SDL_AUDIODRIVER=dummy"};
+  bool save_given = false, home_given = false;
   for (auto& [name, value] : env) {
+    if (name == "HOME") home_given = true;
     if (name == "VDR_SAVE") {
       save_given = true;
       run.save = value;
@@ -66,6 +68,7 @@ StartedProgram start_program(const std::string& label, const std::vector<std::st
     vars.push_back(name + "=" + value);
   }
   if (!save_given) vars.push_back("VDR_SAVE=" + run.save);
+  if (!home_given) vars.push_back("HOME=" + (work / "home").string());
   for (char** e = environ; *e; e++) {
     std::string v = *e;
     if (v.rfind("VDR_", 0) != 0 && v.rfind("SDL_", 0) != 0 && v.rfind("HOME=", 0) != 0) vars.push_back(v);
@@ -91,13 +94,25 @@ StartedProgram start_program(const std::string& label, const std::vector<std::st
   return started;
 }
 
-ProgramRun finish_program(StartedProgram& started) {
+ProgramRun finish_program(StartedProgram& started, int timeout_ms) {
   ProgramRun& run = started.run;
   if (started.pid < 0) {
     run.status = -1;
     return run;
   }
   int st = 0;
+  if (timeout_ms >= 0) {
+    int waited = 0;
+    while (waitpid(started.pid, &st, WNOHANG) == 0) {
+      if (waited >= timeout_ms) {
+        ADD_FAILURE() << "the run " << started.label << " did not end within " << timeout_ms << " ms";
+        kill(started.pid, SIGKILL);
+        break;
+      }
+      usleep(10000);
+      waited += 10;
+    }
+  }
   waitpid(started.pid, &st, 0);
   run.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   run.log = slurp(started.err_path);

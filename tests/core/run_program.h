@@ -28,7 +28,8 @@ struct StartedProgram {
 };
 StartedProgram start_program(const std::string& label, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env);
-ProgramRun finish_program(StartedProgram& started);
+// With timeout_ms >= 0 a run still going after that long is killed and fails the calling test.
+ProgramRun finish_program(StartedProgram& started, int timeout_ms = -1);
 
 // Black pixels of a P4 dump, counted in the rectangle [x0, x1) x [y0, y1).
 int black_pixels(const std::string& pbm, int x0, int y0, int x1, int y1);

@@ -55,6 +55,7 @@ TEST(DialogProgram, EveryItemKindWithAFilterAndAUserItem) {
       "800:key A;900:key b;1000:key z;1100:key \\b;1200:key c;"  // typed over the selected "Name"
       "1300:key \\t;1400:key 7;"                                 // Tab selects all of "42"
       "1500:click 130 178;1900:click 130 198;"                    // the check box, then the radio button
+      "2100:click 140 270;"                                       // the More button
       "2300:click 10 330;"                                        // outside the dialog: a beep
       "2600:key #;"                                               // the filter ends ModalDialog with 99
       "3000:dump " + dump + ";3200:key \\r";                      // Return: the default button
@@ -69,6 +70,7 @@ TEST(DialogProgram, EveryItemKindWithAFilterAndAUserItem) {
       "[DebugStr] item 7\n"   // 7 typed over the second field's text, selected by Tab
       "[DebugStr] item 3\n"
       "[DebugStr] item 4\n"
+      "[DebugStr] item 13\n"
       "[DebugStr] item 99\n"
       "[DebugStr] item 1\n"
       "[DebugStr] name Ac\n"

@@ -246,6 +246,28 @@ TEST_F(DialogTest, IsDialogEventAndDialogSelect) {
   EXPECT_EQ(rl(0x9000), 0x7777u);  // not a dialog: the VARs are untouched
 }
 
+// A 68k filter: TRUE with itemHit left 0 for every keyDown, FALSE for everything else.
+constexpr uint32_t KEY_FILTER = 0x4100;
+constexpr uint8_t KEY_FILTER_CODE[] = {
+    0x20, 0x6F, 0x00, 0x08,              // movea.l 8(sp),a0       the EventRecord
+    0x0C, 0x50, 0x00, 0x03,              // cmpi.w  #3,(a0)        keyDown?
+    0x66, 0x06,                          // bne.s   done
+    0x1F, 0x7C, 0x00, 0x01, 0x00, 0x10,  // move.b  #1,16(sp)      TRUE
+    0x4E, 0x74, 0x00, 0x0C,              // done: rtd #12
+};
+
+// TRUE from the filter means it dealt with the event: a swallowed key is not typed, and with no item
+// ModalDialog goes on to the next event.
+TEST_F(DialogTest, AFilterThatHandlesAnEventWithoutAnItemKeepsTheDialogGoing) {
+  ram_write(KEY_FILTER, KEY_FILTER_CODE, sizeof KEY_FILTER_CODE);
+  uint32_t d = dialog(FORM);
+  uint32_t itemHit = mm_newptr(2, 1);
+  script_load("100:key q;200:key \\r;300:click 320 170");  // the OK button at global (310-380, 160-180)
+  EXPECT_EQ(modal_loop(d, KEY_FILTER, itemHit), 1);
+  EXPECT_EQ(text(d, 2), "Hello");
+  EXPECT_GE(g_fake_ms, 10300u);  // Return was swallowed too: the click ended it
+}
+
 class Alerts : public DialogTest {
  protected:
   static std::string alrt(int itemsID, int stages) {

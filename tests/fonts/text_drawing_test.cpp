@@ -1,5 +1,6 @@
 // Text drawing through a port: the srcCopy/notSrcCopy box, the glyph modes, the hidden pen, the pen
 // advance, measuring, and the direct glyph writer against the pixel-writer reference.
+#include <initializer_list>
 #include <random>
 
 #include "qd_fixture.h"
@@ -37,18 +38,82 @@ class TextDrawing : public ::testing::Test {
   Rows all() { return bitmap_rows(port, 0, 0, 24, 64); }
 };
 
-// The glyphs of s as the Font Manager plots them with the pen at (h, v), over a white 64 x 24 field.
-Rows glyph_rows(const std::string& s, int h, int v, int face = 0) {
+// Glyph images as literal pixels, font 0 (the system font) at size 12 with the pen at (4, 16): rows 5 to 17
+// of the 64 x 24 field, its first 24 columns; everything else is white.
+Rows field(std::initializer_list<const char*> rows) {
   Rows r(24, std::string(64, '.'));
-  for (char ch : s)
-    h += font_draw_char(0, 12, face, static_cast<unsigned char>(ch), h, v,
-                        [](int x, int y, void* c) {
-                          auto* rows = static_cast<Rows*>(c);
-                          if (x >= 0 && x < 64 && y >= 0 && y < 24) (*rows)[y][x] = '#';
-                        },
-                        &r);
+  int v = 5;
+  for (const char* row : rows) r[v++].replace(0, 24, row);
   return r;
 }
+
+// "Hi": H is 8 pixels wide with its bar on row 10; i has its dot on row 6.
+const Rows HI = field({
+    "........................",
+    "....##..##..##..........",
+    "....##..##..##..........",
+    "....##..##..............",
+    "....##..##..##..........",
+    "....######..##..........",
+    "....##..##..##..........",
+    "....##..##..##..........",
+    "....##..##..##..........",
+    "....##..##..##..........",
+    "....##..##..##..........",
+    "........................",
+    "........................",
+});
+
+// "AM".
+const Rows AM = field({
+    "........................",
+    ".....####...##......##..",
+    "....######..###....###..",
+    "....##..##..####..####..",
+    "....##..##..##.####.##..",
+    "....##..##..##..##..##..",
+    "....##..##..##..##..##..",
+    "....######..##......##..",
+    "....##..##..##......##..",
+    "....##..##..##......##..",
+    "....##..##..##......##..",
+    "........................",
+    "........................",
+});
+
+// "H" alone.
+const Rows PLAIN_H = field({
+    "........................",
+    "....##..##..............",
+    "....##..##..............",
+    "....##..##..............",
+    "....##..##..............",
+    "....######..............",
+    "....##..##..............",
+    "....##..##..............",
+    "....##..##..............",
+    "....##..##..............",
+    "....##..##..............",
+    "........................",
+    "........................",
+});
+
+// Bold "H": every pixel doubled to its right.
+const Rows BOLD_H = field({
+    "........................",
+    "....###.###.............",
+    "....###.###.............",
+    "....###.###.............",
+    "....###.###.............",
+    "....#######.............",
+    "....###.###.............",
+    "....###.###.............",
+    "....###.###.............",
+    "....###.###.............",
+    "....###.###.............",
+    "........................",
+    "........................",
+});
 
 TEST_F(TextDrawing, SrcCopyErasesTheTextBoxThenOrsTheGlyphs) {
   fill_black();
@@ -56,7 +121,7 @@ TEST_F(TextDrawing, SrcCopyErasesTheTextBoxThenOrsTheGlyphs) {
   draw("Hi");
   int width = 8 + 4;  // H and i
   EXPECT_EQ(pen_h(), 4 + width);
-  Rows want = glyph_rows("Hi", 4, 16);
+  Rows want = HI;
   for (int v = 0; v < 24; ++v)
     for (int h = 0; h < 64; ++h) {
       bool in_box = v >= 16 - 12 && v < 16 + 3 && h >= 4 && h < 4 + width;
@@ -68,7 +133,7 @@ TEST_F(TextDrawing, SrcCopyErasesTheTextBoxThenOrsTheGlyphs) {
 TEST_F(TextDrawing, NotSrcCopyGivesABlackBoxWithWhiteGlyphs) {
   mode(MODE_NOT_SRC_COPY);
   draw("Hi");
-  Rows want = glyph_rows("Hi", 4, 16);
+  Rows want = HI;
   for (int v = 0; v < 24; ++v)
     for (int h = 0; h < 64; ++h) {
       bool in_box = v >= 4 && v < 19 && h >= 4 && h < 16;
@@ -81,7 +146,7 @@ TEST_F(TextDrawing, GlyphModesOrXorBicAndTheNotModesOnlyMoveThePen) {
   mode(MODE_SRC_OR);
   draw("AM");
   Rows ored = all();
-  EXPECT_EQ(ored, glyph_rows("AM", 4, 16));
+  EXPECT_EQ(ored, AM);
   EXPECT_EQ(pen_h(), 4 + 8 + 12);
 
   for (int m : {MODE_NOT_SRC_OR, MODE_NOT_SRC_XOR, MODE_NOT_SRC_BIC}) {
@@ -99,7 +164,7 @@ TEST_F(TextDrawing, GlyphModesOrXorBicAndTheNotModesOnlyMoveThePen) {
   pen(4, 16);
   mode(MODE_SRC_BIC);
   draw("AM");
-  Rows want = glyph_rows("AM", 4, 16);
+  Rows want = AM;
   for (auto& row : want)
     for (char& c : row) c = c == '#' ? '.' : '#';
   EXPECT_EQ(all(), want);
@@ -113,7 +178,96 @@ TEST_F(TextDrawing, BoldTextInXorInvertsEachGlyphPixelOnce) {
   font(0, 12, FACE_BOLD);
   mode(MODE_SRC_XOR);
   draw("H");
-  EXPECT_EQ(all(), glyph_rows("H", 4, 16, FACE_BOLD));
+  EXPECT_EQ(all(), BOLD_H);
+}
+
+// A few glyphs in every style, drawn through the port, against their literal pixels and pen advance.
+TEST_F(TextDrawing, EachStyleDrawsItsKnownPixels) {
+  struct Case {
+    int face;
+    const char* text;
+    int pen;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {0, "Hi", 16, HI},  // plain
+      {FACE_BOLD, "H", 13, BOLD_H},  // doubled to the right
+      // italic: rows above the baseline shifted right by half their height
+      {FACE_ITALIC, "H", 12, field({
+                   "........................",
+                   ".........##..##.........",
+                   "........##..##..........",
+                   "........##..##..........",
+                   ".......##..##...........",
+                   ".......######...........",
+                   "......##..##............",
+                   "......##..##............",
+                   ".....##..##.............",
+                   ".....##..##.............",
+                   "....##..##..............",
+                   "........................",
+                   "........................",
+                       })},
+      // underline: row v + 1 under both glyphs
+      {FACE_UNDERLINE, "Hg", 20, field({
+                   "........................",
+                   "....##..##..............",
+                   "....##..##..............",
+                   "....##..##..............",
+                   "....##..##...###.#......",
+                   "....######..##.###......",
+                   "....##..##..##.##.......",
+                   "....##..##..##.##.......",
+                   "....##..##...###........",
+                   "....##..##...#..........",
+                   "....##..##..#####.......",
+                   "............##..##......",
+                   "....################....",
+                       })},
+      {FACE_OUTLINE, "H", 13, PLAIN_H},  // drawn plain, one pixel more advance
+      {FACE_SHADOW, "H", 14, PLAIN_H},  // drawn plain, two pixels more advance
+      // condense: one pixel less advance
+      {FACE_CONDENSE, "Hi", 14, field({
+                   "........................",
+                   "....##..##.##...........",
+                   "....##..##.##...........",
+                   "....##..##..............",
+                   "....##..##.##...........",
+                   "....######.##...........",
+                   "....##..##.##...........",
+                   "....##..##.##...........",
+                   "....##..##.##...........",
+                   "....##..##.##...........",
+                   "....##..##.##...........",
+                   "........................",
+                   "........................",
+                       })},
+      // extend: one pixel more advance
+      {FACE_EXTEND, "Hi", 18, field({
+                   "........................",
+                   "....##..##...##.........",
+                   "....##..##...##.........",
+                   "....##..##..............",
+                   "....##..##...##.........",
+                   "....######...##.........",
+                   "....##..##...##.........",
+                   "....##..##...##.........",
+                   "....##..##...##.........",
+                   "....##..##...##.........",
+                   "....##..##...##.........",
+                   "........................",
+                   "........................",
+                       })},
+  };
+  mode(MODE_SRC_OR);
+  for (const Case& c : cases) {
+    memset(g_ram + BASE, 0, 8 * 24);
+    font(0, 12, c.face);
+    pen(4, 16);
+    draw(c.text);
+    EXPECT_EQ(all(), c.rows) << "face " << c.face;
+    EXPECT_EQ(pen_h(), c.pen) << "face " << c.face;
+  }
 }
 
 TEST_F(TextDrawing, HiddenPenAndEmptyText) {
@@ -161,7 +315,12 @@ TEST_F(TextDrawing, TextAtTheEndOfMemoryWrapsToAddressZero) {
   wb(0xFFFFFE, 'H'), wb(0xFFFFFF, 'i'), wb(0, 'x'), wb(1, 'y');
   mode(MODE_SRC_OR);
   qd_draw_text(port, g_ram + 0xFFFFFE, 4);
-  EXPECT_EQ(all(), glyph_rows("Hixy", 4, 16));
+  Rows wrapped = all();
+  memset(g_ram + BASE, 0, 8 * 24);
+  pen(4, 16);
+  draw("Hixy");
+  EXPECT_EQ(wrapped, all());
+  EXPECT_NE(wrapped, Rows(24, std::string(64, '.')));
   EXPECT_EQ(qd_text_width(port, g_ram + 0xFFFFFE, 4), qd_text_width(port, reinterpret_cast<const uint8_t*>("Hixy"), 4));
 }
 

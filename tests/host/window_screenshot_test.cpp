@@ -188,7 +188,7 @@ long dark_pixels(const Shot& s, int top, int bottom) {
   return n;
 }
 
-// The program itself, with no game folder: the built-in game's name and prompt must reach the real
+// The program itself, with no game folder: the built-in game's menu bar and board must reach the real
 // window, not only emulated screen memory (the window shows only what was marked as changed).
 TEST_F(WindowScreenshot, TheProgramShowsTheBuiltInGameInItsWindow) {
   char tmpl[] = "/tmp/vdr-shot-XXXXXX";
@@ -210,14 +210,14 @@ TEST_F(WindowScreenshot, TheProgramShowsTheBuiltInGameInItsWindow) {
     if (finish(x.pid, 10000) != 0) continue;  // the window is not there yet
     std::string why;
     // Until its first present the window may show anything (black, or an early frame).
-    if (read_xwd(dir + "/game.xwd", &s, &why) && s.w == 1024 && dark_pixels(s, 120, 210) > 400 &&
-        dark_pixels(s, 0, 110) == 0 && dark_pixels(s, 220, 342) == 0)
+    if (read_xwd(dir + "/game.xwd", &s, &why) && s.w == 1024 && dark_pixels(s, 48, 305) > 40000 &&
+        dark_pixels(s, 19, 20) > 1800 && dark_pixels(s, 2, 17) < 4000)
       break;
   }
   ASSERT_EQ(s.w, 1024);
   ASSERT_EQ(s.h, 684);
   write_ppm(s, "builtin_game.ppm");
-  EXPECT_GT(dark_pixels(s, 120, 210), 400) << "the name and the prompt should show";
-  EXPECT_EQ(dark_pixels(s, 0, 110), 0) << "the screen above the text is erased to white";
-  EXPECT_EQ(dark_pixels(s, 220, 342), 0) << "the screen below the text is erased to white";
+  EXPECT_GT(dark_pixels(s, 19, 20), 1800) << "the menu bar's bottom line should show";
+  EXPECT_GT(dark_pixels(s, 48, 305), 40000) << "the board, the windows and the desktop should show";
+  EXPECT_LT(dark_pixels(s, 2, 17), 4000) << "the menu bar is white behind its titles";
 }

@@ -200,19 +200,30 @@ TEST_F(ResourceTraps, AddResourceReplacesAndRefusesAHandleThatIsAResource) {
 }
 
 // The IDs Unique1ID would draw first are taken: it must keep drawing, never hand one of them out.
+// The collisions are forced through the state rather than predicted: the current file holds every ID
+// of the range but one, so whatever the drawing gives, only that one can come back; and an ID held
+// only by a file further down the chain stays free for Unique1ID.
 TEST_F(ResourceTraps, UniqueIDSkipsIDsInUse) {
-  srand(7);
-  std::vector<int16_t> drawn;
-  for (int i = 0; i < 3; i++) drawn.push_back(int16_t(rand() % 32000 + 128));
-  for (int16_t id : drawn) add(new_handle("x"), "TAKN", id, "");
-  for (int one : {1, 0}) {
-    srand(7);
-    int16_t id = int16_t(call_trap(rs_trap, one ? 0xA810 : 0xA9C1, {L(fourcc("TAKN"))}, 2));
-    EXPECT_GE(id, 128);
-    EXPECT_LE(id, 32127);
-    for (int16_t used : drawn) EXPECT_NE(id, used);
+  constexpr int32_t FREE = 128;
+  for (int32_t id = 129; id <= 32127; id++) {
+    ResourceEntry* e = add_entry(g_cur);
+    e->type = fourcc("TAKN");
+    e->id = id;
+  }
+  for (uint32_t word : {0xA810u, 0xA9C1u}) {  // Unique1ID, UniqueID
+    EXPECT_EQ(int16_t(call_trap(rs_trap, word, {L(fourcc("TAKN"))}, 2)), FREE) << std::hex << word;
     EXPECT_EQ(res_err(), -192);
   }
+  create("Extra");
+  open("Extra");  // now current; the game's file with its TAKN resources lies below it
+  int other = 0;  // a search down the chain could only ever answer FREE
+  for (int i = 0; i < 20; i++) {
+    int16_t id = int16_t(call_trap(rs_trap, 0xA810, {L(fourcc("TAKN"))}, 2));
+    EXPECT_GE(id, 128);
+    EXPECT_LE(id, 32127);
+    other += id != FREE;
+  }
+  EXPECT_GT(other, 0);
 }
 
 TEST_F(ResourceTraps, IndexedAccessAndCounts) {

@@ -128,12 +128,15 @@ TEST_F(Events, WaitNextEventReturnsAnEventThatArrivesWhileItWaits) {
   EXPECT_LE(toolbox_test::g_now, 1215u);
 }
 
+// Once quitting, the game's trap runs again until the CPU slice ends: every run returns at once.
 TEST_F(Events, AQuitRequestIsNeverAnEventAndEndsTheWait) {
   host_event(6);
   EXPECT_EQ(wait_next_event(0xFFFF, 600), 0);
   EXPECT_EQ(g_quit, 1);
   EXPECT_EQ(event().what, EVT_NULL);
-  EXPECT_LE(slept(), 1u);
+  EXPECT_EQ(get_next_event(0xFFFF), 0);
+  EXPECT_EQ(wait_next_event(0xFFFF, 600), 0);
+  EXPECT_EQ(slept(), 0u);
 }
 
 TEST_F(Events, UpdateEventsAreReportedOnlyWithUpdateMask) {

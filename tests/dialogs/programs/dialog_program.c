@@ -3,7 +3,7 @@
    texts of the two edit fields through DebugStr. */
 #include "dialog_toolbox.h"
 
-enum { OK = 1, CANCEL = 2, SOUND = 3, FAST = 4, NAME = 6, NUMBER = 7, USER = 10 };
+enum { OK = 1, CANCEL = 2, SOUND = 3, FAST = 4, NAME = 6, NUMBER = 7, USER = 10, MORE = 13 };
 
 static Rect g_user_box;
 static int g_user_drawn;

@@ -1,0 +1,217 @@
+// The built-in game, Reversi, played headless from start to end through the input script: clicks on
+// legal squares against the weakest level, a menu command chosen with the mouse, Undo, the Preferences
+// dialog changed and saved, Save As through a stand-in host chooser, and a restart that finds the
+// preferences and opens the saved game. The game reports its state through DebugStr; the expected
+// moves come from the same rules and search compiled for the host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/reversi_rules.h"
+#include "game/reversi_search.h"
+#include "tests/core/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Screen geometry of the game's resources: the board window's content starts at (44, 12), its board
+// 4 pixels in, 32 pixels a square; the Preferences dialog's content starts at (70, 106).
+constexpr int BOARD_TOP = 44 + 4, BOARD_LEFT = 12 + 4, SQUARE = 32;
+constexpr int DIALOG_TOP = 70, DIALOG_LEFT = 106;
+// The Game menu's title in the bar, and its third item (Preferences...): items are 16 pixels apart
+// from row 20.
+constexpr int GAME_MENU_H = 148, PREFERENCES_V = 20 + 2 * 16 + 8;
+
+std::string square_name(int sq) { return std::string(1, char('a' + sq % 8)) + char('1' + sq / 8); }
+
+std::string click_square(int sq) {
+  return "click " + std::to_string(BOARD_LEFT + (sq % 8) * SQUARE + 16) + " " +
+         std::to_string(BOARD_TOP + (sq / 8) * SQUARE + 16);
+}
+
+struct Script {
+  std::string text;
+  int t = 1500;
+  void at(int wait, const std::string& command) {
+    t += wait;
+    text += std::to_string(t) + ":" + command + ";";
+  }
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// A stand-in for the host's file chooser: records its arguments and answers with a fixed path.
+std::string stand_in_chooser(const fs::path& dir, const std::string& answer) {
+  fs::create_directories(dir);
+  fs::path script = dir / "zenity";
+  std::ofstream(script) << "#!/bin/sh\necho \"$@\" >> \"" << (dir / "arguments.txt").string() << "\"\n"
+                        << "echo '" << answer << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+  return dir.string() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+}
+
+// The lines the game wrote through DebugStr, in order.
+std::vector<std::string> debug_lines(const std::string& log) {
+  std::vector<std::string> lines;
+  const std::string tag = "[DebugStr] ";
+  for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
+    size_t end = log.find('\n', at);
+    lines.push_back(log.substr(at + tag.size(), end - at - tag.size()));
+  }
+  return lines;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+std::string state(const std::string& event, const RvGame& g) {
+  static const char* side[] = {"none", "black", "white"};
+  return event + ": moves " + std::to_string(g.count) + ", black " + std::to_string(rv_count(&g.board, RV_BLACK)) +
+         ", white " + std::to_string(rv_count(&g.board, RV_WHITE)) + ", to move " + side[g.board.to_move];
+}
+
+// The computer's reply at the weakest level, as the game computes it.
+void computer_moves(RvGame* g, std::vector<std::string>* expected) {
+  while (g->board.to_move == RV_WHITE) {
+    RvSearchResult r;
+    rv_search(&g->board, 1, nullptr, &r);
+    rv_game_play(g, r.square);
+    expected->push_back(state("white " + square_name(r.square), *g));
+  }
+}
+
+TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
+  fs::path work = fs::path(VDR_TEST_WORK) / "whole_game";
+  fs::remove_all(work);
+  fs::path save = work / "save";
+  fs::path golden_dump = work / "board.pbm";
+
+  // The player takes the first legal square each turn; after the third move Undo takes back a pair
+  // and the same square is played again; after the sixth the About box is opened with the mouse and
+  // the board is dumped for the golden screen.
+  Script s;
+  RvGame g;
+  rv_game_start(&g);
+  std::vector<std::string> expected = {state("new game", g)};
+  int human_moves = 0;
+  while (g.board.to_move == RV_BLACK) {
+    uint8_t moves[64];
+    rv_legal_moves(&g.board, RV_BLACK, moves);
+    int sq = moves[0];
+    s.at(300, click_square(sq));
+    rv_game_play(&g, sq);
+    expected.push_back(state("black " + square_name(sq), g));
+    computer_moves(&g, &expected);
+    human_moves++;
+    if (human_moves == 3) {
+      s.at(500, "cmd z");
+      rv_game_undo_pair(&g, RV_BLACK);
+      expected.push_back(state("undo", g));
+      s.at(300, click_square(sq));
+      rv_game_play(&g, sq);
+      expected.push_back(state("black " + square_name(sq), g));
+      computer_moves(&g, &expected);
+    }
+    if (human_moves == 6) {
+      s.at(1500, "down 14 8");
+      s.at(200, "move 40 28");
+      s.at(300, "up 40 28");
+      s.at(1200, "key \\r");
+      s.at(1500, "dump " + golden_dump.string());
+    }
+  }
+  int black = rv_count(&g.board, RV_BLACK), white = rv_count(&g.board, RV_WHITE);
+  std::string result = black > white   ? "You win " + std::to_string(black) + " to " + std::to_string(white) + "."
+                       : black < white ? "The computer wins " + std::to_string(white) + " to " + std::to_string(black) + "."
+                                       : "A draw, " + std::to_string(black) + " to " + std::to_string(white) + ".";
+  // The result alert; then the Moves window, brought to the front by a first click, and its scroll
+  // bar: the up arrow moves the list by one move, the page area above the thumb by a window less one
+  // line (17 lines fit).
+  s.at(1500, "key \\r");
+  s.at(800, "click 400 200");
+  s.at(500, "click 493 50");
+  s.at(500, "click 493 150");
+  int top = std::max(0, g.count - 17);
+  int after_arrow = std::max(0, top - 1), after_page = std::max(0, after_arrow - 16);
+  // The Preferences dialog: the second level, sound off, the name Ada, OK.
+  s.at(800, "down " + std::to_string(GAME_MENU_H) + " 8");
+  s.at(200, "move " + std::to_string(GAME_MENU_H + 10) + " " + std::to_string(PREFERENCES_V));
+  s.at(300, "up " + std::to_string(GAME_MENU_H + 10) + " " + std::to_string(PREFERENCES_V));
+  s.at(1200, "click " + std::to_string(DIALOG_LEFT + 40) + " " + std::to_string(DIALOG_TOP + 58));
+  s.at(300, "click " + std::to_string(DIALOG_LEFT + 20) + " " + std::to_string(DIALOG_TOP + 104));
+  s.at(300, "key A");
+  s.at(100, "key d");
+  s.at(100, "key a");
+  s.at(300, "click " + std::to_string(DIALOG_LEFT + 240) + " " + std::to_string(DIALOG_TOP + 170));
+  s.at(1200, "cmd s");
+  s.at(1500, "cmd q");
+
+  std::string path = stand_in_chooser(work / "chooser", (work / "elsewhere" / "Final Game").string());
+  ProgramRun first = run_program("whole_game_1", {game_dir("reversi")},
+                                 {{"VDR_SAVE", save.string()}, {"VDR_SCRIPT", s.text}, {"PATH", path},
+                                  {"VDR_MAXSLICES", "20000"}});
+  EXPECT_EQ(first.status, 0) << first.log;
+  EXPECT_EQ(first.log.find("[trap] unimplemented"), std::string::npos) << first.log;
+  std::vector<std::string> lines = debug_lines(first.log);
+  ASSERT_FALSE(lines.empty()) << first.log;
+  EXPECT_EQ(lines[0], "prefs: level 1, sound 1, legal 1, name Player");
+
+  // Every move, the take-back and the end come in the order the rules and the search predict.
+  size_t next = 0;
+  for (const std::string& want : expected) {
+    while (next < lines.size() && lines[next] != want) next++;
+    ASSERT_LT(next, lines.size()) << "missing or out of order: " << want << "\n" << first.log;
+  }
+  EXPECT_TRUE(contains(lines, "sound 128")) << "a disc placed with sound on";
+  EXPECT_TRUE(contains(lines, "game over: " + result)) << first.log;
+  EXPECT_TRUE(contains(lines, "history from move " + std::to_string(after_arrow + 1))) << first.log;
+  EXPECT_TRUE(contains(lines, "history from move " + std::to_string(after_page + 1))) << first.log;
+  EXPECT_TRUE(contains(lines, "prefs saved: level 2, sound 0, legal 1, name Ada")) << first.log;
+  EXPECT_TRUE(contains(lines, state("saved Final Game", g))) << first.log;
+  EXPECT_TRUE(contains(lines, "quit")) << first.log;
+
+  // The saved game: a document of the game's own format in the save folder, with its Finder type.
+  std::string doc = read_file(save / "Final Game");
+  ASSERT_EQ(doc.size(), size_t(5 + g.count));
+  EXPECT_EQ(doc.substr(0, 4), "RVS1");
+  EXPECT_EQ(uint8_t(doc[4]), g.count);
+  EXPECT_EQ(read_file(save / ".finf" / "Final Game").substr(0, 8), "RVSGVdro");
+  EXPECT_NE(read_file(work / "chooser" / "arguments.txt").find("--save"), std::string::npos);
+
+  // A restart, of the game built into the program this time, finds the preferences and opens the
+  // saved game through the chooser.
+  Script again;
+  again.at(0, "cmd o");
+  again.at(1500, "quit");
+  path = stand_in_chooser(work / "chooser2", (save / "Final Game").string());
+  ProgramRun second = run_program("whole_game_2", {},
+                                  {{"VDR_SAVE", save.string()}, {"VDR_SCRIPT", again.text}, {"PATH", path},
+                                   {"VDR_MAXSLICES", "20000"}});
+  EXPECT_EQ(second.status, 0) << second.log;
+  EXPECT_EQ(second.log.find("[trap] unimplemented"), std::string::npos) << second.log;
+  lines = debug_lines(second.log);
+  ASSERT_FALSE(lines.empty()) << second.log;
+  EXPECT_EQ(lines[0], "prefs: level 2, sound 0, legal 1, name Ada");
+  EXPECT_TRUE(contains(lines, state("opened Final Game", g))) << second.log;
+  EXPECT_FALSE(contains(lines, "sound 128")) << "sound stays off after the restart";
+
+  // The board in play, as it looked after the sixth move.
+  std::string dump = read_file(golden_dump);
+  std::string mismatch = golden_screen_mismatch(dump, std::string(VDR_GOLDEN_DIR) + "/board_in_play.pbm");
+  EXPECT_EQ(mismatch, "");
+}
+
+}  // namespace
