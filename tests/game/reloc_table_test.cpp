@@ -22,7 +22,9 @@ std::string bytes(std::initializer_list<int> list) {
 
 // Runs the tool on two images; returns its exit status and the output file's bytes.
 int run(const std::string& at0, const std::string& at1, std::string* out) {
-  fs::path dir = fs::path(testing::TempDir()) / "reloc_table";
+  // One folder per test: ctest runs the tests of this file in parallel processes.
+  fs::path dir = fs::path(testing::TempDir()) /
+                 ("reloc_table_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
   fs::create_directories(dir);
   std::ofstream(dir / "a.bin", std::ios::binary) << at0;
   std::ofstream(dir / "b.bin", std::ios::binary) << at1;
