@@ -22,7 +22,7 @@ std::string bytes(std::initializer_list<int> list) {
 
 // Runs the tool on two images; returns its exit status and the output file's bytes.
 int run(const std::string& at0, const std::string& at1, std::string* out) {
-  // One folder per test: ctest runs the tests of this file in parallel processes.
+  // A folder per test: ctest runs the tests of this file in parallel processes.
   fs::path dir = fs::path(testing::TempDir()) /
                  ("reloc_table_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
   fs::create_directories(dir);
