@@ -7,12 +7,12 @@
 // Input: 2 bytes trap word (low 12 bits; $A000 is added), 15 longs D0-D7 and A0-A6, then up to 128
 // bytes of stack above the exception frame; the same bytes, repeated, fill a scratch area. A long whose
 // top byte is $FE becomes an address in the scratch area, $FD one of a few live objects (handles, a
-// port, a region, a resource, a window, a control, a menu), $FC one of four small 68k routines (return, loop for ever, return 1, pop
+// port, a region, a resource, a window, a control, a menu, a dialog), $FC one of four small 68k routines (return, loop for ever, return 1, pop
 // 8 bytes and return), so pointer arguments and call-back procedures are mostly meaningful.
 //
-// Bounds: a trap that runs 68k code or waits stops once the code runs 2,000,000 instructions, jumps
+// Bounds: a trap that runs 68k code or waits stops once the code runs 300,000 instructions, jumps
 // where no code can be (the program would stop there with its bad-jump report) or reads the clock
-// 100,000 times (each read advances it 1 ms): the quit flag is then set, as when the player quits, and
+// 10,000 times (each read advances it 1 ms): the quit flag is then set, as when the player quits, and
 // every native wait and nested run must end.
 #include <array>
 #include <cstdint>
@@ -41,8 +41,8 @@ constexpr uint32_t ROUTINES = 0xE90100;    // the four 68k call-back routines, 1
 constexpr uint32_t SCRATCH = 0xE40000;     // 64 KB filled with the input's bytes
 constexpr uint32_t SCRATCH_SIZE = 0x10000;
 constexpr uint32_t QD_GLOBALS = 0xE7FFFC;  // thePort: InitGraf's argument
-constexpr int64_t STEP_LIMIT = 2000000;
-constexpr int64_t CLOCK_LIMIT = 100000;
+constexpr int64_t STEP_LIMIT = 300000;
+constexpr int64_t CLOCK_LIMIT = 10000;
 
 // What each input restores: low memory with the vectors, the stack and globals, the stubs and the
 // A-line entry. The heap keeps what earlier inputs did to it, as a game's would.
@@ -164,6 +164,15 @@ void start_machine() {
                                           {0, 'W'}, {10, 'W'}, {16, 'W'}, {0, 'L'}}, 4);
   uint32_t menu = pascal_call(0xA931, {{128, 'W'}, {title, 'L'}}, 4);
 
+  // A dialog with a button "OK" and the static text "Hi": NewDialog(nil, rect, title, visible,
+  // dBoxProc, in front, no goAway, refCon, items).
+  const uint8_t items[] = {0, 1,                                                       // two items
+                           0, 0, 0, 0, 0, 60, 0, 20, 0, 80, 0, 90, 4, 2, 'O', 'K',    // button
+                           0, 0, 0, 0, 0, 10, 0, 10, 0, 30, 0, 150, 8, 2, 'H', 'i'};  // static text
+  uint32_t dialog = pascal_call(0xA97D, {{0, 'L'}, {rect, 'L'}, {title, 'L'}, {1, 'B'}, {1, 'W'},
+                                         {0xFFFFFFFF, 'L'}, {0, 'B'}, {0, 'L'},
+                                         {mm_newhandle_from(items, sizeof items), 'L'}}, 4);
+
   // Live objects the inputs can name: handles of several sizes, a locked one, an empty one, a pointer,
   // a region, a port and a resource of the game.
   for (uint32_t size : {0u, 4u, 16u, 300u, 4096u}) g_objects.push_back(mm_newhandle(size, 1));
@@ -174,7 +183,7 @@ void start_machine() {
   g_objects.push_back(pascal_call(0xA8D8, {}, 4));        // NewRgn
   g_objects.push_back(rl(QD_GLOBALS));                     // thePort
   g_objects.push_back(rs_get(0x434F4445, 0));             // 'CODE' 0
-  for (uint32_t object : {window, control, menu}) g_objects.push_back(object);
+  for (uint32_t object : {window, control, menu, dialog}) g_objects.push_back(object);
   g_objects.push_back(0);
 
   for (size_t i = 0; i < std::size(RESTORED); i++)
