@@ -84,8 +84,15 @@ static void computer_turn(void) {
   Delay(PAUSE_TICKS);
   RvSearchHooks hooks = {serve_updates, out_of_time, NULL};
   RvSearchResult r;
-  g_deadline = TickCount() + THINKING_TICKS;
+  long start = TickCount();
+  g_deadline = start + THINKING_TICKS;
   rv_search(&g_game.board, LEVEL_PLIES[g_prefs.level], &hooks, &r);
+  Str255 line;
+  pstr_set(line, "search:");
+  pstr_add_field(line, " plies ", r.depth);
+  pstr_add_field(line, ", positions ", r.positions);
+  pstr_add_field(line, ", ticks ", TickCount() - start);
+  DebugStr(line);
   if (r.square < 0 || rv_game_play(&g_game, r.square) == 0) return;
   sound_play(SND_PLACED);
   game_changed();
