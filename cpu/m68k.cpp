@@ -2,6 +2,7 @@
 // operations the embedder calls. Instruction handlers live in the *_instructions.cpp files, one per
 // instruction family, and decode_table.cpp builds their table.
 #include <cstring>
+#include <type_traits>
 
 #include "m68k_state.h"
 
@@ -77,16 +78,9 @@ void wr32_wrapping(uint32_t a, uint32_t v) {
   b[(a + 3) & k] = uint8_t(v);
 }
 
-// Full or brief extension word of the indexed modes. `base` is An, or for PC-relative modes the
-// address of the extension word itself.
-template <class B> uint32_t ea_index(uint32_t base) {
-  uint32_t ext = fetch16<B>();
-  uint32_t idx = g_cpu.r[ext >> 12];
-  if (!(ext & 0x800)) idx = sext<2>(idx);
-  idx <<= (ext >> 9) & 3;
-  if (!(ext & 0x100)) return base + sext<1>(ext) + idx;
-
-  // Full format: optional base suppress, index suppress, base displacement, memory indirection.
+// The full extension word format: optional base suppress, index suppress, base displacement and
+// memory indirection. `idx` is the index already sized and scaled.
+template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx) {
   if (ext & 0x80) base = 0;
   if (ext & 0x40) idx = 0;
   uint32_t bd = 0;
@@ -106,8 +100,8 @@ template <class B> uint32_t ea_index(uint32_t base) {
   if (iis & 4) return B::rd32(base + bd) + idx + od;  // post-indexed
   return B::rd32(base + bd + idx) + od;              // pre-indexed
 }
-template uint32_t ea_index<DirectBus>(uint32_t base);
-template uint32_t ea_index<CallbackBus>(uint32_t base);
+template uint32_t ea_index_full<DirectBus>(uint32_t base, uint32_t ext, uint32_t idx);
+template uint32_t ea_index_full<CallbackBus>(uint32_t base, uint32_t ext, uint32_t idx);
 
 void end_timeslice_now() {
   m68ki_initial_cycles -= m68ki_remaining_cycles;
@@ -147,17 +141,38 @@ void m68k_end_timeslice() { end_timeslice_now(); }
 
 namespace {
 
-// The execution loop of one bus: whole instructions until the budget is used, the hook first.
+// True when the copy in memory no longer holds the value kept in a register. The register goes
+// through an empty asm so that the compiler cannot use the loaded copy in its place afterwards: the
+// load then only decides a branch, and nothing waits for it.
+template <class T> [[gnu::always_inline]] inline bool differs(T in_memory, T held) {
+  asm("" : "+r"(held));
+  return __builtin_expect(in_memory != held, 0);
+}
+[[gnu::noinline]] uint32_t pc_set_by_hook() { return g_cpu.pc; }
+
+// The execution loop of one bus: whole instructions until the budget is used, the hook first. The
+// direct view is fixed for the whole run, so the loop keeps it in registers for the opcode fetch.
+// The PC the hook is given stays in a register across the call: reading it back from memory after
+// the call would make every instruction wait for that load; a hook that sets the PC is seen by a
+// comparison that is normally false.
 template <class B> void run_slice(const M68kHandler* table) {
   void (*const hook)(unsigned) = g_hook;
+  const uint8_t* const base = g_fast_base;
+  const uint32_t mask = g_fast_mask;
+  uint32_t pc = g_cpu.pc;
   do {
-    if (hook) hook(g_cpu.pc);
-    uint32_t pc = g_cpu.pc;
+    if (hook) {
+      hook(pc);
+      if (differs(g_cpu.pc, pc)) pc = pc_set_by_hook();
+    }
     g_cpu.ppc = pc;
-    uint32_t op = B::rd16(pc);
+    uint32_t op;
+    if constexpr (std::is_same_v<B, DirectBus>) op = DirectBus::rd16_in(base, mask, pc);
+    else op = B::rd16(pc);
     g_cpu.pc = pc + 2;
     table[op](op);
     m68ki_remaining_cycles -= g_cost[op];
+    pc = g_cpu.pc;
   } while (m68ki_remaining_cycles > 0);
 }
 

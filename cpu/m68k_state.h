@@ -52,13 +52,15 @@ void wr32_wrapping(uint32_t a, uint32_t v);
 
 struct DirectBus {
   [[gnu::always_inline]] static uint32_t rd8(uint32_t a) { return g_fast_base[a & g_fast_mask]; }
-  [[gnu::always_inline]] static uint32_t rd16(uint32_t a) {
-    uint32_t m = a & g_fast_mask;
-    if (__builtin_expect(m >= g_fast_mask, 0)) return rd16_wrapping(a);
+  // A word of the view at `base` with `mask`; the execution loop passes copies it keeps in registers.
+  [[gnu::always_inline]] static uint32_t rd16_in(const uint8_t* base, uint32_t mask, uint32_t a) {
+    uint32_t m = a & mask;
+    if (__builtin_expect(m >= mask, 0)) return rd16_wrapping(a);
     uint16_t v;
-    std::memcpy(&v, g_fast_base + m, 2);
-    return __builtin_bswap16(v);
+    std::memcpy(&v, base + m, 2);
+    return __builtin_bswap32(v) >> 16;  // zero-extended as it is swapped
   }
+  [[gnu::always_inline]] static uint32_t rd16(uint32_t a) { return rd16_in(g_fast_base, g_fast_mask, a); }
   [[gnu::always_inline]] static uint32_t rd32(uint32_t a) {
     uint32_t m = a & g_fast_mask;
     if (__builtin_expect(m >= g_fast_mask - 2, 0)) return rd32_wrapping(a);
@@ -203,8 +205,18 @@ constexpr int ea_mode_of(uint32_t op) {
   return m < 7 ? m : 7 + int(op & 7);
 }
 
-// Brief or full extension word at PC; `base` is An or the extension's address.
-template <class B> uint32_t ea_index(uint32_t base);
+template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx);
+
+// The indexed modes: the brief extension word at PC inline, the 68020's full format out of line.
+// `base` is An, or for PC-relative modes the address of the extension word itself.
+template <class B> [[gnu::always_inline]] inline uint32_t ea_index(uint32_t base) {
+  uint32_t ext = fetch16<B>();
+  uint32_t idx = g_cpu.r[ext >> 12];
+  if (!(ext & 0x800)) idx = sext<2>(idx);
+  idx <<= (ext >> 9) & 3;
+  if (__builtin_expect(ext & 0x100, 0)) return ea_index_full<B>(base, ext, idx);
+  return base + sext<1>(ext) + idx;
+}
 
 // Address of a memory operand; applies the (An)+ / -(An) update. Byte steps on A7 keep it even.
 template <class B, int SZ, int M> [[gnu::always_inline]] inline uint32_t ea_addr(unsigned reg) {

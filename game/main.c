@@ -12,9 +12,25 @@ enum { THINKING_TICKS = 180, PAUSE_TICKS = 10 };
 
 static void handle_event(EventRecord* e);
 
+/* Undo needs a move of the player to take back, Hint the player's turn. */
+static void update_menus(void) {
+  MenuHandle edit = GetMHandle(MENU_EDIT), game = GetMHandle(MENU_GAME);
+  int human_moved = 0;
+  for (int i = 0; i < g_game.count; i++) human_moved |= g_game.movers[i] == HUMAN;
+  if (human_moved)
+    EnableItem(edit, EDIT_UNDO);
+  else
+    DisableItem(edit, EDIT_UNDO);
+  if (g_game.board.to_move == HUMAN)
+    EnableItem(game, GAME_HINT);
+  else
+    DisableItem(game, GAME_HINT);
+}
+
 void game_changed(void) {
   board_draw();
   history_changed();
+  update_menus();
 }
 
 int game_confirm_discard(const char* question) {
@@ -52,7 +68,7 @@ static void end_of_game(void) {
   sound_play(human >= computer ? SND_WON : SND_LOST);
   best_record(human, computer);
   ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-  NoteAlert(ALRT_RESULT, NULL);
+  NoteAlert(ALRT_NOTE, NULL);
 }
 
 /* Between the plies of its search the computer lets the windows repaint what was uncovered. */
@@ -68,8 +84,15 @@ static void computer_turn(void) {
   Delay(PAUSE_TICKS);
   RvSearchHooks hooks = {serve_updates, out_of_time, NULL};
   RvSearchResult r;
-  g_deadline = TickCount() + THINKING_TICKS;
+  long start = TickCount();
+  g_deadline = start + THINKING_TICKS;
   rv_search(&g_game.board, LEVEL_PLIES[g_prefs.level], &hooks, &r);
+  Str255 line;
+  pstr_set(line, "search:");
+  pstr_add_field(line, " plies ", r.depth);
+  pstr_add_field(line, ", positions ", r.positions);
+  pstr_add_field(line, ", ticks ", TickCount() - start);
+  DebugStr(line);
   if (r.square < 0 || rv_game_play(&g_game, r.square) == 0) return;
   sound_play(SND_PLACED);
   game_changed();
@@ -77,7 +100,13 @@ static void computer_turn(void) {
   pstr_set(event, "white ");
   pstr_add_square(event, r.square);
   report_state(event);
-  if (g_game.board.to_move == COMPUTER) report("black passes");
+  if (g_game.board.to_move == COMPUTER) {
+    report("black passes");
+    Str255 text;
+    pstr_set(text, "You have no move and must pass.");
+    ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
+    NoteAlert(ALRT_NOTE, NULL);
+  }
   if (g_game.board.to_move == RV_EMPTY) end_of_game();
 }
 

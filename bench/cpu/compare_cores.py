@@ -101,12 +101,14 @@ def main():
 
     print(f"median million emulated instructions/s over {args.repeats} alternating runs "
           f"(old = {args.base}, new = working tree)")
-    print(f"{'workload':<10}{'memory path':<13}{'old':>8}{'new':>8}{'new/old':>9}")
+    print("(best: the fastest run of each, the one a busy machine disturbed least)")
+    print(f"{'workload':<10}{'memory path':<13}{'old':>8}{'new':>8}{'new/old':>9}{'best old':>10}{'best new':>10}"
+          f"{'new/old':>9}")
     for w, _ in WORKLOADS:
         for p in paths:
-            old = statistics.median(rates[(w, p, "old")])
-            new = statistics.median(rates[(w, p, "new")])
-            print(f"{w:<10}{p:<13}{old:8.1f}{new:8.1f}{new / old:9.2f}")
+            old, new = rates[(w, p, "old")], rates[(w, p, "new")]
+            mo, mn, bo, bn = statistics.median(old), statistics.median(new), max(old), max(new)
+            print(f"{w:<10}{p:<13}{mo:8.1f}{mn:8.1f}{mn / mo:9.2f}{bo:10.1f}{bn:10.1f}{bn / bo:9.2f}")
 
 
 if __name__ == "__main__":

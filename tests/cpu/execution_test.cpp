@@ -210,6 +210,31 @@ TEST_F(Cpu, HookRunsBeforeFetchAndMayRewriteCodeAndPc) {
   g_on_pc = nullptr;
 }
 
+// Code the program writes is what runs next, within one slice and on both memory paths: a loop
+// whose body the loop itself rewrites on its first pass.
+TEST_F(Cpu, CodeWrittenByTheProgramRunsAtOnce) {
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct memory" : "memory callbacks");
+    supervisor_at(PROG);
+    // loop: ADDQ.W #1,D0 / MOVE.W #$5341,loop.W (SUBQ.W #1,D1 over the ADDQ) / DBRA D2,loop / NOP
+    place(PROG, {0x5240, 0x31FC, 0x5341, uint16_t(PROG), 0x51CA, 0xFFF6, 0x4E71});
+    m68k_set_reg(M68K_REG_D0, 0);
+    m68k_set_reg(M68K_REG_D1, 0);
+    m68k_set_reg(M68K_REG_D2, 3);
+    g_on_pc = [](unsigned pc) {
+      if (pc == PROG + 12) m68k_end_timeslice();
+    };
+    m68k_set_instr_hook_callback(recording_hook);
+    m68k_set_fast_memory(direct ? g_test_mem : nullptr, TEST_MEM_MASK);
+    m68k_execute(100000);
+    m68k_set_fast_memory(nullptr, 0);
+    g_on_pc = nullptr;
+    EXPECT_EQ(reg(M68K_REG_D0), 1u) << "the ADDQ ran once, before it was overwritten";
+    EXPECT_EQ(reg(M68K_REG_D1), 0xFFFDu) << "the SUBQ that replaced it ran on the three later passes";
+    EXPECT_EQ(reg(M68K_REG_PC), PROG + 14);
+  }
+}
+
 // The embedder's trap path: A-line -> vector at $FFF000 (an RTE). The hook there pops a 4-byte
 // argument by moving the frame up, sets Z in the saved SR and returns after the trap word; at $FFF010
 // it ends the slice.

@@ -50,12 +50,17 @@ std::string read_file(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// A stand-in for the host's file chooser: records its arguments and answers with a fixed path.
-std::string stand_in_chooser(const fs::path& dir, const std::string& answer) {
+// A stand-in for the host's file chooser: records its arguments and gives the answers in turn, one
+// per call.
+std::string stand_in_chooser(const fs::path& dir, const std::vector<std::string>& answers) {
   fs::create_directories(dir);
+  std::ofstream list(dir / "answers.txt");
+  for (const std::string& a : answers) list << a << "\n";
+  list.close();
   fs::path script = dir / "zenity";
-  std::ofstream(script) << "#!/bin/sh\necho \"$@\" >> \"" << (dir / "arguments.txt").string() << "\"\n"
-                        << "echo '" << answer << "'\n";
+  std::string answers_file = (dir / "answers.txt").string();
+  std::ofstream(script) << "#!/bin/sh\necho \"$@\" >> '" << (dir / "arguments.txt").string() << "'\n"
+                        << "head -n 1 '" << answers_file << "'\nsed -i 1d '" << answers_file << "'\n";
   fs::permissions(script, fs::perms::owner_all);
   return dir.string() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
 }
@@ -159,7 +164,7 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   s.at(1200, "cmd s");
   s.at(1500, "cmd q");
 
-  std::string path = stand_in_chooser(work / "chooser", (work / "elsewhere" / "Final Game").string());
+  std::string path = stand_in_chooser(work / "chooser", {(work / "elsewhere" / "Final Game").string()});
   ProgramRun first = run_program("whole_game_1", {game_dir("reversi")},
                                  {{"VDR_SAVE", save.string()}, {"VDR_SCRIPT", s.text}, {"PATH", path},
                                   {"VDR_MAXSLICES", "20000"}});
@@ -191,12 +196,24 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   EXPECT_EQ(read_file(save / ".finf" / "Final Game").substr(0, 8), "RVSGVdro");
   EXPECT_NE(read_file(work / "chooser" / "arguments.txt").find("--save"), std::string::npos);
 
-  // A restart, of the game built into the program this time, finds the preferences and opens the
-  // saved game through the chooser.
+  // A restart, of the game built into the program this time, finds the preferences. Opening a game
+  // whose moves break the rules, then a file that is no saved game, each ends in an alert; then the
+  // saved game opens. The close box asks whether to quit, and Return says yes.
+  std::string broken = "RVS1";
+  broken += char(2);
+  broken += char(0);   // a1: no disc to turn over at the start
+  broken += char(19);
+  std::ofstream(save / "Broken Game", std::ios::binary) << broken;
   Script again;
   again.at(0, "cmd o");
-  again.at(1500, "quit");
-  path = stand_in_chooser(work / "chooser2", (save / "Final Game").string());
+  again.at(1000, "key \\r");
+  again.at(500, "cmd o");
+  again.at(1000, "key \\r");
+  again.at(500, "cmd o");
+  again.at(1000, "click 26 34");
+  again.at(1000, "key \\r");
+  path = stand_in_chooser(work / "chooser2", {(save / "Broken Game").string(), (save / "VDR Settings.rsrc").string(),
+                                              (save / "Final Game").string()});
   ProgramRun second = run_program("whole_game_2", {},
                                   {{"VDR_SAVE", save.string()}, {"VDR_SCRIPT", again.text}, {"PATH", path},
                                    {"VDR_MAXSLICES", "20000"}});
@@ -205,7 +222,10 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   lines = debug_lines(second.log);
   ASSERT_FALSE(lines.empty()) << second.log;
   EXPECT_EQ(lines[0], "prefs: level 2, sound 0, legal 1, name Ada");
+  EXPECT_TRUE(contains(lines, "That saved game is damaged: it holds a move the rules do not allow.")) << second.log;
+  EXPECT_TRUE(contains(lines, "That file is not a saved Reversi game.")) << second.log;
   EXPECT_TRUE(contains(lines, state("opened Final Game", g))) << second.log;
+  EXPECT_EQ(lines.back(), "quit") << second.log;
   EXPECT_FALSE(contains(lines, "sound 128")) << "sound stays off after the restart";
 
   // The board in play, as it looked after the sixth move.

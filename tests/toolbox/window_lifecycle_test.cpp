@@ -199,6 +199,28 @@ TEST_F(Lifecycle, TheSixtyFifthWindowIsRefused) {
   EXPECT_NE(new_window(rect_make(50, 50, 150, 250), "X"), 0u) << "a freed slot is used again";
 }
 
+// Dialogs get a 170-byte record of dialogKind; a block the caller supplies has its window fields set,
+// stale controls and pictures cleared.
+TEST_F(Lifecycle, RecordsFromTheHeapOrTheCaller) {
+  const uint8_t title[] = "\3Dlg";
+  uint32_t d = wm_new_window(0, rect_make(60, 40, 200, 260), title, 1, 1, 0xFFFFFFFF, 0, 7, 1);
+  ASSERT_NE(d, 0u);
+  EXPECT_EQ(mm_ptrsize(d), static_cast<uint32_t>(DIALOG_SIZE));
+  EXPECT_EQ(rw(d + WIN_KIND), static_cast<uint32_t>(DIALOG_KIND));
+  EXPECT_EQ(rl(d + WIN_REFCON), 7u);
+  uint32_t storage = mm_newptr(WINDOW_SIZE, 0);
+  for (uint32_t i = 0; i < WINDOW_SIZE; i++) wb(storage + i, 0xA5);
+  uint32_t w = wm_new_window(storage, rect_make(80, 80, 120, 200), title, 0, 0, 0, 1, 0, 0);
+  EXPECT_EQ(w, storage);
+  EXPECT_EQ(rw(w + WIN_KIND), static_cast<uint32_t>(USER_KIND));
+  for (uint32_t field : {uint32_t{WIN_CONTROL_LIST}, uint32_t{WIN_PIC}, uint32_t{WIN_DEF_PROC}, uint32_t{WIN_DATA}})
+    EXPECT_EQ(rl(w + field), 0u) << field;
+  EXPECT_EQ(rl(LM_WINDOW_LIST), d);
+  EXPECT_EQ(rl(d + WIN_NEXT), w) << "behind all";
+  wm_dispose(w, 0);
+  EXPECT_EQ(mm_ptrsize(storage), static_cast<uint32_t>(WINDOW_SIZE));
+}
+
 TEST_F(Lifecycle, AMissingWdefMakesADocumentWindow) {
   uint32_t w = new_window(rect_make(60, 40, 200, 260), "W", 1, 2053);
   EXPECT_EQ(wm_entry(w)->procID, 0);
