@@ -18,6 +18,7 @@ find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
 find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
 find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
 set(VDR_68K_HEADER ${CMAKE_CURRENT_LIST_DIR}/m68k_segment_header.s)
+file(GLOB VDR_68K_INCLUDES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/*.inc)  # on the include path
 
 function(vdr_68k_game NAME)
   cmake_parse_arguments(G "" "RSRC;GLOBALS" "ASM" ${ARGN})
@@ -32,7 +33,7 @@ function(vdr_68k_game NAME)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
       COMMAND ${M68K_AS} -m68020 --register-prefix-optional -I ${CMAKE_SOURCE_DIR}/tests/fixtures
               -o ${obj} ${src}
-      DEPENDS ${src} ${CMAKE_SOURCE_DIR}/tests/fixtures/traps.inc ${CMAKE_SOURCE_DIR}/tests/fixtures/checks.inc
+      DEPENDS ${src} ${VDR_68K_INCLUDES}
       COMMENT "Assembling ${NAME}: ${src}" VERBATIM)
     list(APPEND objects ${obj})
     math(EXPR index "${index} + 1")

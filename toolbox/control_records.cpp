@@ -1,5 +1,6 @@
 // Control records: creation, the window's list of controls, disposal, values and hit testing.
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/memory.h"
 #include "core/memory_manager.h"
@@ -64,10 +65,18 @@ uint32_t ctl_new(uint32_t owner, PackedRect rect, const uint8_t* title, int visi
   return h;
 }
 
+std::vector<uint32_t> ctl_chain(uint32_t window) {
+  std::vector<uint32_t> chain;
+  std::unordered_set<uint32_t> seen;
+  if (!window) return chain;
+  for (uint32_t h = rl(window + WIN_CONTROL_LIST); h && mm_is_handle(h) && seen.insert(h).second;
+       h = rl(cp(h) + CTL_NEXT))
+    chain.push_back(h);
+  return chain;
+}
+
 void ctl_draw_all(uint32_t window) {
-  if (!window) return;
-  uint32_t h = rl(window + WIN_CONTROL_LIST);
-  for (int n = 0; h && n < CTL_MAX_WALK; n++, h = rl(cp(h) + CTL_NEXT)) ctl_draw(h);
+  for (uint32_t h : ctl_chain(window)) ctl_draw(h);
 }
 
 void ctl_dispose(uint32_t control) {
@@ -75,8 +84,7 @@ void ctl_dispose(uint32_t control) {
   if (rl(owner + WIN_CONTROL_LIST) == control) {
     wl(owner + WIN_CONTROL_LIST, next);
   } else {
-    uint32_t h = rl(owner + WIN_CONTROL_LIST);
-    for (int n = 0; h && n < CTL_MAX_WALK; n++, h = rl(cp(h) + CTL_NEXT)) {
+    for (uint32_t h : ctl_chain(owner)) {
       if (rl(cp(h) + CTL_NEXT) == control) {
         wl(cp(h) + CTL_NEXT, next);
         break;
@@ -86,14 +94,14 @@ void ctl_dispose(uint32_t control) {
   mm_disposhandle(control);
 }
 
+// Every control of the chain goes, also those a looping chain would lead back to.
 void ctl_kill_all(uint32_t window) {
-  if (!window) return;
-  for (int n = 0; n < CTL_MAX_WALK && rl(window + WIN_CONTROL_LIST); n++) ctl_dispose(rl(window + WIN_CONTROL_LIST));
+  for (uint32_t h : ctl_chain(window)) ctl_dispose(h);
+  if (window) wl(window + WIN_CONTROL_LIST, 0);
 }
 
 int ctl_find(uint32_t window, int h, int v, uint32_t* control) {
-  uint32_t c = window ? rl(window + WIN_CONTROL_LIST) : 0;
-  for (int n = 0; c && n < CTL_MAX_WALK; n++, c = rl(cp(c) + CTL_NEXT)) {
+  for (uint32_t c : ctl_chain(window)) {
     if (int part = test_part(c, h, v)) {
       *control = c;
       return part;

@@ -70,8 +70,8 @@ void dispose_control(uint32_t control) {
 }
 
 void kill_controls(uint32_t window) {
-  if (!window) return;
-  for (int n = 0; n < CTL_MAX_WALK && rl(window + WIN_CONTROL_LIST); n++) dispose_control(rl(window + WIN_CONTROL_LIST));
+  for (uint32_t h : ctl_chain(window)) dispose_control(h);
+  if (window) wl(window + WIN_CONTROL_LIST, 0);
 }
 
 void hilite_control(uint32_t control, uint32_t state) {

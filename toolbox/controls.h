@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "quickdraw/rects.h"
 #include "toolbox/window_manager.h"
@@ -26,10 +27,6 @@ enum : uint32_t {
   CTL_RECORD_SIZE = 296,
 };
 
-// A window's controls are chained through their records in emulated memory, where a game can make the
-// chain loop. No window holds more controls than there are master pointers, so every walk of the chain
-// stops after that many steps.
-constexpr int CTL_MAX_WALK = 32768;
 
 // Part codes.
 enum : int {
@@ -58,6 +55,10 @@ uint32_t ctl_new(uint32_t owner, PackedRect rect, const uint8_t* title, int visi
 // when the template is missing or damaged.
 uint32_t ctl_new_from_template(uint32_t owner, int id, const PackedRect* rect);
 void ctl_draw(uint32_t control);        // nothing while the control or its owner window is invisible
+// The window's controls, newest first, each once. The chain lives in the control records, in emulated
+// memory, where a game can make it loop or lead anywhere: the walk ends at the first control met again
+// or at a value that is no handle (every control is one).
+std::vector<uint32_t> ctl_chain(uint32_t window);
 void ctl_draw_all(uint32_t window);     // newest first
 void ctl_dispose(uint32_t control);     // unlinks and frees; the screen is untouched
 void ctl_kill_all(uint32_t window);     // disposes of every control of the window; nothing erased

@@ -206,6 +206,18 @@ TEST_F(DialogTest, ItemTextsThroughTheTraps) {
   EXPECT_EQ(rw(0x9300), 0u);
 }
 
+// The window list lies in emulated memory: a game that makes it loop (the dialog naming itself as the
+// next window) does not keep SetIText walking it for ever.
+TEST_F(DialogTest, SetITextEndsOnALoopingWindowList) {
+  uint32_t d = dialog(FORM);
+  uint32_t h = text_of(d, 2);
+  ASSERT_EQ(rl(0x9D6), d);  // WindowList
+  wl(d + WIN_NEXT, d);
+  put_pstr(0x9100, "Loop");
+  EXPECT_EQ(call(0xA98F, {L(h), L(0x9100)}).pop, 8u);
+  EXPECT_EQ(text(d, 2), "Loop");
+}
+
 TEST_F(DialogTest, EveryWordPopsItsParameterList) {
   struct Case { uint32_t word, pop; };
   for (Case c : {Case{0xA979, 2}, Case{0xA97A, 2}, Case{0xA97B, 4}, Case{0xA989, 2}, Case{0xA98A, 2},

@@ -7,6 +7,7 @@
 |   "struc T L B R"      the window's structure region's bounding box
 |   "find P"             FindWindow's part code on the frame's top edge, then in the content
         .include "traps.inc"
+        .include "report.inc"
 
         .equ    WINDOW, -8
         .equ    EVT, -40
@@ -14,16 +15,6 @@
         .equ    NCALLS, -46             | word: calls recorded
         .equ    CALLS, -110             | (message, varCode) byte pairs
         .equ    BUF, -400
-
-        .macro  say text
-        lea     .Ltext\@(pc),a1
-        bsr.w   put_text
-        bra.w   .Lok\@
-.Ltext\@: .byte .Lend\@-.Ltext\@-1
-        .ascii  "\text"
-.Lend\@: .even
-.Lok\@:
-        .endm
 
         .text
 start:
@@ -105,52 +96,7 @@ report_calls:
         clr.w   NCALLS(a5)
         rts
 
-| Appends " " and d0.w as a decimal number (0 to 32767).
-put_num:
-        movem.l d0-d2/a0,-(sp)
-        lea     BUF(a5),a0
-        moveq   #0,d1
-        move.b  (a0),d1
-        addq.b  #1,(a0)
-        move.b  #' ',1(a0,d1.w)
-        andi.l  #0xFFFF,d0
-        moveq   #0,d2
-1:      divu    #10,d0
-        swap    d0
-        move.w  d0,-(sp)
-        clr.w   d0
-        swap    d0
-        addq.w  #1,d2
-        tst.l   d0
-        bne.s   1b
-        subq.w  #1,d2
-2:      move.w  (sp)+,d0
-        addi.b  #'0',d0
-        moveq   #0,d1
-        move.b  (a0),d1
-        addq.b  #1,(a0)
-        move.b  d0,1(a0,d1.w)
-        dbra    d2,2b
-        movem.l (sp)+,d0-d2/a0
-        rts
-
-put_text:
-        lea     BUF(a5),a0
-        moveq   #0,d0
-        move.b  (a1)+,d0
-        subq.w  #1,d0
-        bmi.s   2f
-1:      moveq   #0,d1
-        move.b  (a0),d1
-        addq.b  #1,(a0)
-        move.b  (a1)+,1(a0,d1.w)
-        dbra    d0,1b
-2:      rts
-
-emit:
-        pea     BUF(a5)
-        _DebugStr
-        rts
+        report_routines
 
 | FUNCTION MyWDEF(varCode: INTEGER; theWindow: WindowPtr; message: INTEGER; param: LONGINT): LONGINT
 | Position-independent and self-contained: it runs from a copy in a handle. The structure is the

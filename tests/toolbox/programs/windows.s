@@ -8,6 +8,7 @@
 |   "key C"            keyDown with character code C; 'q' ends the program
 | Update events repaint the content: a frame inset by 8 pixels and the window's title.
         .include "traps.inc"
+        .include "report.inc"
 
         .equ    WINS, -16               | three WindowPtrs: back, middle, front
         .equ    EVT, -48                | EventRecord
@@ -19,17 +20,6 @@
         .equ    MESSAGE, EVT+2
         .equ    WHERE, EVT+10
         .equ    MODS, EVT+14
-
-| Appends the text to the line.
-        .macro  say text
-        lea     .Ltext\@(pc),a1
-        bsr.w   put_text
-        bra.w   .Lok\@
-.Ltext\@: .byte .Lend\@-.Ltext\@-1
-        .ascii  "\text"
-.Lend\@: .even
-.Lok\@:
-        .endm
 
         .text
 start:
@@ -235,58 +225,7 @@ forget:
         dbra    d1,1b
         rts
 
-| Appends " " and d0.w as a signed decimal number.
-put_num:
-        movem.l d0-d2/a0,-(sp)
-        lea     BUF(a5),a0
-        moveq   #0,d1
-        move.b  (a0),d1
-        addq.b  #1,(a0)
-        move.b  #' ',1(a0,d1.w)
-        ext.l   d0
-        bpl.s   1f
-        addq.b  #1,(a0)
-        move.b  #'-',2(a0,d1.w)
-        addq.w  #1,d1
-        neg.l   d0
-1:      moveq   #0,d2                   | digits pushed
-2:      divu    #10,d0
-        swap    d0
-        move.w  d0,-(sp)
-        clr.w   d0
-        swap    d0
-        addq.w  #1,d2
-        tst.l   d0
-        bne.s   2b
-        subq.w  #1,d2
-3:      move.w  (sp)+,d0
-        addi.b  #'0',d0
-        moveq   #0,d1
-        move.b  (a0),d1
-        addq.b  #1,(a0)
-        move.b  d0,1(a0,d1.w)
-        dbra    d2,3b
-        movem.l (sp)+,d0-d2/a0
-        rts
-
-| Appends the Pascal string at a1.
-put_text:
-        lea     BUF(a5),a0
-        moveq   #0,d0
-        move.b  (a1)+,d0
-        subq.w  #1,d0
-        bmi.s   2f
-1:      moveq   #0,d1
-        move.b  (a0),d1
-        addq.b  #1,(a0)
-        move.b  (a1)+,1(a0,d1.w)
-        dbra    d0,1b
-2:      rts
-
-emit:
-        pea     BUF(a5)
-        _DebugStr
-        rts
+        report_routines
 
 back_rect:      .short  60, 40, 200, 260
 middle_rect:    .short  100, 120, 240, 380
