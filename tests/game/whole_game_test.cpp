@@ -167,7 +167,7 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   std::string path = stand_in_chooser(work / "chooser", {(work / "elsewhere" / "Final Game").string()});
   ProgramRun first = run_program("whole_game_1", {game_dir("reversi")},
                                  {{"VDR_SAVE", save.string()}, {"VDR_SCRIPT", s.text}, {"PATH", path},
-                                  {"VDR_MAXSLICES", "20000"}});
+                                  {"VDR_MAXSLICES", "3000"}});
   EXPECT_EQ(first.status, 0) << first.log;
   EXPECT_EQ(first.log.find("[trap] unimplemented"), std::string::npos) << first.log;
   std::vector<std::string> lines = debug_lines(first.log);
@@ -216,7 +216,7 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
                                               (save / "Final Game").string()});
   ProgramRun second = run_program("whole_game_2", {},
                                   {{"VDR_SAVE", save.string()}, {"VDR_SCRIPT", again.text}, {"PATH", path},
-                                   {"VDR_MAXSLICES", "20000"}});
+                                   {"VDR_MAXSLICES", "3000"}});
   EXPECT_EQ(second.status, 0) << second.log;
   EXPECT_EQ(second.log.find("[trap] unimplemented"), std::string::npos) << second.log;
   lines = debug_lines(second.log);
