@@ -242,6 +242,34 @@ TEST_F(WindowTraps, DragWindowMovesByTheClampedDistance) {
   EXPECT_EQ(rb(front + WIN_HILITED), 0u);
 }
 
+// The outline is the structure's box framed in XOR with the gray pattern: over the desktop, whose
+// pattern it matches, it shows white. Releasing the button erases it before the window moves, which
+// shows where it crossed another window's content (content a composition does not repaint).
+TEST_F(WindowTraps, DragWindowDrawsAGrayOutlineAndErasesIt) {
+  uint32_t other = new_window(rect_make(55, 285, 100, 400), "Other");
+  uint32_t w = new_window(rect_make(60, 40, 200, 260), "W");  // structure box (41, 39, 202, 262)
+  wm_validate_all(other);
+  static std::vector<std::string> seen;
+  seen.clear();
+  auto row_61 = [this](int h0, int h1) {
+    std::string s;
+    for (int h = h0; h < h1; h++) s += pixel(h, 61) ? '#' : '.';
+    return s;
+  };
+  host_inject(1, 100, 50, 0, 0);
+  evt_get(0x0002, REC, 1);
+  g_script = {[] { host_inject(0, 130, 70, 0, 0); },  // by (30, 20): the outline's top edge is row 61
+              [&] { seen.push_back(row_61(270, 284) + "|" + row_61(286, 292)); },
+              [] { host_inject(2, 130, 70, 0, 0); }};
+  drag(w, 100, 50, rect_make(20, 0, 342, 512));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "..............|" + std::string(gray_at(286, 61) ? "#.#.#." : ".#.#.#"))
+      << "white over the desktop, gray over the other window's white content";
+  EXPECT_EQ(content_global(w), rect_make(80, 70, 220, 290));
+  EXPECT_EQ(pixel(291, 61), 0) << "the outline's corner over the other window is erased";
+  EXPECT_EQ(pixel(69, 221), gray_at(69, 221));
+}
+
 // A click that does not move moves nothing, even when it started outside the limit rectangle; it still
 // selects the window.
 TEST_F(WindowTraps, DragWindowWithoutMovementMovesNothing) {
