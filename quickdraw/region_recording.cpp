@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "quickdraw/regions.h"
 
@@ -98,16 +99,29 @@ void rgn_record_end(uint32_t rgn) {
       default: break;
     }
   }
-  // The lines: an even-odd scan-line fill at pixel centres.
+  // The lines: an even-odd scan-line fill at pixel centres. A line is looked at only on the rows it
+  // crosses (a recording can hold a great many lines over a tall box): the sloped lines are taken in
+  // order of their top row, and each row keeps the lines crossing it in recording order.
+  auto top_of = [](const RegionItem* it) { return std::min(it->vFrom, it->vTo); };
+  auto bottom_of = [](const RegionItem* it) { return std::max(it->vFrom, it->vTo); };
+  std::vector<int32_t> lines, active;
+  for (int32_t i = 0; i < g_nrec; i++)
+    if (g_rec[i].kind == ITEM_LINE && g_rec[i].vFrom != g_rec[i].vTo) lines.push_back(i);
+  std::stable_sort(lines.begin(), lines.end(),
+                   [&](int32_t a, int32_t b) { return top_of(&g_rec[a]) < top_of(&g_rec[b]); });
+  size_t next = 0;
   double xs[MAX_CROSSINGS + 1];
   for (int y = m.top; y < m.top + m.height; y++) {
     double yc = y + 0.5;
+    for (; next < lines.size() && top_of(&g_rec[lines[next]]) <= yc; next++)
+      active.insert(std::lower_bound(active.begin(), active.end(), lines[next]), lines[next]);
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [&](int32_t i) { return bottom_of(&g_rec[i]) <= yc; }),
+                 active.end());
     int n = 0;
-    for (int32_t i = 0; i < g_nrec && n < MAX_CROSSINGS; i++) {
-      const RegionItem* it = &g_rec[i];
-      if (it->kind != ITEM_LINE || it->vFrom == it->vTo) continue;
-      if ((it->vFrom <= yc && yc < it->vTo) || (it->vTo <= yc && yc < it->vFrom))
-        xs[n++] = static_cast<double>(it->hTo - it->hFrom) * (yc - it->vFrom) / (it->vTo - it->vFrom) + it->hFrom;
+    for (size_t k = 0; k < active.size() && n < MAX_CROSSINGS; k++) {
+      const RegionItem* it = &g_rec[active[k]];
+      xs[n++] = static_cast<double>(it->hTo - it->hFrom) * (yc - it->vFrom) / (it->vTo - it->vFrom) + it->hFrom;
     }
     if (n < 2) continue;
     for (int i = 1; i < n; i++)

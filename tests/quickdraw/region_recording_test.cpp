@@ -1,5 +1,8 @@
 // Region recording: frames and lines recorded between begin and end, rasterised by exclusive or and
 // an even-odd scan-line fill.
+#include <cmath>
+#include <random>
+
 #include "qd_fixture.h"
 #include "quickdraw/region_recording.h"
 #include "quickdraw/shapes.h"
@@ -87,6 +90,38 @@ TEST_F(Recording, ManyItemsGrowTheArrayAndCrossingsStopAt510) {
   EXPECT_EQ(rgn_bbox(rgn), rect_make(0, 0, 1, 509));
   EXPECT_TRUE(rgn_contains(rgn, 508, 0));
   EXPECT_FALSE(rgn_contains(rgn, 509, 0));
+}
+
+// The scan-line fill against the rule it implements, over seeded random polygons: a pixel is inside
+// when an odd number of the crossings of its row's centre lies at or left of the pixel's centre, the
+// crossings counted over every sloped line in recording order (here far fewer than 510 per row).
+TEST_F(Recording, RandomPolygonsFillAsTheEvenOddRuleSays) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; round++) {
+    std::vector<std::pair<int, int>> pts;
+    for (int n = 3 + static_cast<int>(rng() % 12); n > 0; n--)
+      pts.push_back({static_cast<int>(rng() % 120) - 20, static_cast<int>(rng() % 90) - 10});
+    rgn_record_begin();
+    for (size_t i = 0; i < pts.size(); i++) {
+      auto [h0, v0] = pts[i];
+      auto [h1, v1] = pts[(i + 1) % pts.size()];
+      qd_line(port, h0, v0, h1, v1);
+    }
+    rgn_record_end(rgn);
+    for (int v = -12; v < 82; v++)
+      for (int h = -22; h < 102; h++) {
+        double yc = v + 0.5, xc = h + 0.5;
+        int left = 0;
+        for (size_t i = 0; i < pts.size(); i++) {
+          auto [h0, v0] = pts[i];
+          auto [h1, v1] = pts[(i + 1) % pts.size()];
+          if (v0 == v1 || yc < std::min(v0, v1) || yc >= std::max(v0, v1)) continue;
+          double x = static_cast<double>(h1 - h0) * (yc - v0) / (v1 - v0) + h0;
+          left += std::ceil(x - 0.5) <= h;
+        }
+        ASSERT_EQ(rgn_contains(rgn, h, v), left % 2 == 1) << "round " << round << " at " << h << "," << v;
+      }
+  }
 }
 
 }  // namespace
