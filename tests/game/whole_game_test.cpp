@@ -76,6 +76,12 @@ std::vector<std::string> debug_lines(const std::string& log) {
   return lines;
 }
 
+int count_of(const std::vector<std::string>& lines, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : lines) n += l == line;
+  return n;
+}
+
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
   for (const std::string& l : lines)
     if (l == line) return true;
@@ -151,6 +157,13 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   s.at(500, "click 493 150");
   int top = std::max(0, g.count - 17);
   int after_arrow = std::max(0, top - 1), after_page = std::max(0, after_arrow - 16);
+  // Then the thumb, found where its value puts it (16-pixel arrows and thumb on a 284-pixel bar from
+  // row 43), dragged past the top: the list starts at the first move.
+  int thumb_v = 43 + 16 + (top > 0 ? after_page * (284 - 48) / top : 0) + 8;
+  s.at(500, "down 493 " + std::to_string(thumb_v));
+  s.at(200, "move 493 100");
+  s.at(200, "move 493 30");
+  s.at(200, "up 493 30");
   // The Preferences dialog: the second level, sound off, the name Ada, OK.
   s.at(800, "down " + std::to_string(GAME_MENU_H) + " 8");
   s.at(200, "move " + std::to_string(GAME_MENU_H + 10) + " " + std::to_string(PREFERENCES_V));
@@ -184,6 +197,7 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   EXPECT_TRUE(contains(lines, "game over: " + result)) << first.log;
   EXPECT_TRUE(contains(lines, "history from move " + std::to_string(after_arrow + 1))) << first.log;
   EXPECT_TRUE(contains(lines, "history from move " + std::to_string(after_page + 1))) << first.log;
+  EXPECT_EQ(count_of(lines, "history from move 1"), 1) << first.log;
   EXPECT_TRUE(contains(lines, "prefs saved: level 2, sound 0, legal 1, name Ada")) << first.log;
   EXPECT_TRUE(contains(lines, state("saved Final Game", g))) << first.log;
   EXPECT_TRUE(contains(lines, "quit")) << first.log;
