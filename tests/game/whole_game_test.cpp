@@ -195,6 +195,10 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   }
   EXPECT_TRUE(contains(lines, "sound 128")) << "a disc placed with sound on";
   EXPECT_TRUE(contains(lines, "game over: " + result)) << first.log;
+  std::string best = "best: games 1, wins " + std::to_string(black > white) + ", losses " +
+                     std::to_string(black < white) + ", draws " + std::to_string(black == white) +
+                     ", best margin " + std::to_string(std::max(0, black - white));
+  EXPECT_TRUE(contains(lines, best)) << first.log;
   EXPECT_TRUE(contains(lines, "history from move " + std::to_string(after_arrow + 1))) << first.log;
   EXPECT_TRUE(contains(lines, "history from move " + std::to_string(after_page + 1))) << first.log;
   EXPECT_EQ(count_of(lines, "history from move 1"), 1) << first.log;
