@@ -3,7 +3,8 @@
 #   vdr_68k_c_game(NAME SOURCES file.c ... [RSRC description.txt] [GLOBALS bytes] [INCLUDES dir ...])
 #
 # Compiles the sources freestanding for the 68020 (A5 left to the Toolbox: it finds the QuickDraw
-# globals through it), with game/runtime on the include path for toolbox.h, and links them after the
+# globals through it), with game/runtime on the include path for toolbox.h (and tests/fixtures for
+# c_report.h, the reporting of test programs), and links them after the
 # start-up code of game/runtime. The segment is linked at two addresses; tools/reloc_table turns the
 # difference into the relocation table that the start-up code applies at the load address, so the C
 # code may use absolute addresses (initialised pointers, function tables) anywhere in the heap. The
@@ -24,7 +25,7 @@ execute_process(COMMAND ${M68K_GCC} -m68020 -msoft-float -print-libgcc-file-name
 function(vdr_68k_c_game NAME)
   cmake_parse_arguments(G "" "RSRC;GLOBALS" "SOURCES;INCLUDES" ${ARGN})
   set(work ${CMAKE_BINARY_DIR}/m68k/${NAME})
-  set(includes -I ${VDR_68K_RUNTIME})
+  set(includes -I ${VDR_68K_RUNTIME} -I ${CMAKE_SOURCE_DIR}/tests/fixtures)
   foreach(dir ${G_INCLUDES})
     get_filename_component(dir ${dir} ABSOLUTE)
     list(APPEND includes -I ${dir})

@@ -2,39 +2,13 @@
    relocated, correctly called program gets right. Pointers in initialised data and a table of
    functions need the relocation table; the trap wrappers must push Pascal arguments in order and pop
    the results of their size. */
-#include "toolbox.h"
+#include "c_report.h"
 
 static const char* const g_words[] = {"alpha", "beta", "gamma"};
 static int add(int a, int b) { return a + b; }
 static int mul(int a, int b) { return a * b; }
 static int (*const g_ops[])(int, int) = {add, mul};
 static int g_zeroed[16];
-static unsigned char g_line[256];
-
-static void put_text(const char* s) {
-  while (*s && g_line[0] < 255) g_line[++g_line[0]] = (unsigned char)*s++;
-}
-
-static void put_number(long n) {
-  char digits[12];
-  int k = 0;
-  unsigned long u = n < 0 ? 0UL - (unsigned long)n : (unsigned long)n;
-  if (n < 0) put_text("-");
-  do {
-    digits[k++] = (char)('0' + u % 10);
-    u /= 10;
-  } while (u);
-  while (k) {
-    char c[2] = {digits[--k], 0};
-    put_text(c);
-  }
-}
-
-static void report(void) {
-  DebugStr(g_line);
-  g_line[0] = 0;
-}
-
 static const char* kind(int n) {
   switch (n) {
     case 0: return "zero";
