@@ -23,8 +23,10 @@ unsigned m68k_read_disassembler_32(unsigned a) { return rl(a); }
 static uint32_t clamp_count(uint32_t count) { return count > RAM_SIZE ? RAM_SIZE : count; }
 
 // Visits the range [a, a + count) as at most two contiguous host pieces (the second one starting at 0).
+// An empty range visits nothing, so a caller may pass a null host buffer with a count of 0.
 template <typename F>
 static void pieces(uint32_t a, uint32_t count, F piece) {
+  if (count == 0) return;
   a &= ADDR_MASK;
   uint32_t first = RAM_SIZE - a < count ? RAM_SIZE - a : count;
   piece(a, 0u, first);

@@ -342,7 +342,9 @@ TEST_F(MemoryManager, AnOverwrittenFreeMasterPointerNeverLeadsOutOfTheTable) {
       EXPECT_TRUE(handles.insert(n).second) << "handle handed out twice, link " << std::hex << link;
     }
     std::string log = testing::internal::GetCapturedStderr();
-    if (link != h1) EXPECT_NE(log.find("was overwritten"), std::string::npos) << log;
+    if (link != h1) {
+      EXPECT_NE(log.find("was overwritten"), std::string::npos) << log;
+    }
   }
 }
 
@@ -353,6 +355,12 @@ TEST_F(MemoryManager, HandleFromHostBytes) {
   EXPECT_EQ(rl(data(h)) >> 8, 0x010203u);
   EXPECT_FALSE(mm_is_handle(h + 2));
   EXPECT_FALSE(mm_is_handle(h + 4));  // never handed out
+
+  // No bytes at all: the host buffer may be null and is never touched.
+  uint32_t empty = mm_newhandle_from(nullptr, 0);
+  ASSERT_TRUE(mm_is_handle(empty));
+  EXPECT_EQ(mm_handlesize(empty), 0u);
+  ram_read(nullptr, data(h), 0);
 }
 
 }  // namespace

@@ -189,7 +189,9 @@ TEST_F(Picture, WhatEndsPlayback) {
     Rows r = got();
     EXPECT_EQ(r[0][0], '#') << what;
     EXPECT_EQ(r[2][2], '.') << what;
-    if (!logs) EXPECT_EQ(log, "") << what;
+    if (!logs) {
+      EXPECT_EQ(log, "") << what;
+    }
     return log;
   };
   stops_before_paint("end of picture", [](Pict& p) { p.op(0xFF); });

@@ -110,7 +110,7 @@ TEST_F(Recording, RandomPolygonsFillAsTheEvenOddRuleSays) {
     rgn_record_end(rgn);
     for (int v = -12; v < 82; v++)
       for (int h = -22; h < 102; h++) {
-        double yc = v + 0.5, xc = h + 0.5;
+        double yc = v + 0.5;
         int left = 0;
         for (size_t i = 0; i < pts.size(); i++) {
           auto [h0, v0] = pts[i];
