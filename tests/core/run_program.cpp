@@ -137,7 +137,7 @@ int black_pixels(const std::string& pbm, int x0, int y0, int x1, int y1) {
   return n;
 }
 
-std::string golden_screen_mismatch(const std::string& dump, const std::string& golden_path) {
+std::string golden_screen_mismatch(const std::string& dump, const std::string& golden_path, int first_row) {
   if (getenv("VDR_UPDATE_GOLDEN")) {
     std::ofstream(golden_path, std::ios::binary) << dump;
     skip_after_golden_update(golden_path);
@@ -150,7 +150,7 @@ std::string golden_screen_mismatch(const std::string& dump, const std::string& g
     return "the dump has " + std::to_string(dump.size()) + " bytes, the golden image " + std::to_string(golden.size());
   // Report the first differing row rather than a wall of bytes.
   size_t header = std::string("P4\n512 342\n").size();
-  for (size_t i = header; i < golden.size(); i++)
+  for (size_t i = header + 64 * static_cast<size_t>(first_row); i < golden.size(); i++)
     if (dump[i] != golden[i]) return "first difference in screen row " + std::to_string((i - header) / 64);
   return "";
 }

@@ -40,5 +40,5 @@ std::string game_dir(const std::string& name);
 // Compares a screen dump with the golden PBM at golden_path: "" when they are equal, otherwise what
 // differs (no golden file, another size, the first differing screen row). With VDR_UPDATE_GOLDEN set
 // the dump is written as the new golden file (look at it before committing it) and the test is marked
-// skipped, with nothing compared.
-std::string golden_screen_mismatch(const std::string& dump, const std::string& golden_path);
+// skipped, with nothing compared. Rows above first_row are not compared.
+std::string golden_screen_mismatch(const std::string& dump, const std::string& golden_path, int first_row = 0);

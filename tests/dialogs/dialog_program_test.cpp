@@ -19,22 +19,8 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// The screen below the menu bar (rows 20 on) against the golden dump: the menu bar belongs to the Menu
-// Manager. "" when equal; VDR_UPDATE_GOLDEN rewrites the golden file from the dump instead.
-std::string screen_mismatch(const std::string& dumpPath, const std::string& goldenPath) {
-  std::string dump = slurp(dumpPath);
-  if (getenv("VDR_UPDATE_GOLDEN")) {
-    std::ofstream(goldenPath, std::ios::binary) << dump;
-    return "";
-  }
-  std::string golden = slurp(goldenPath);
-  if (golden.empty()) return "no golden image at " + goldenPath;
-  if (dump.size() != golden.size()) return "the dump has " + std::to_string(dump.size()) + " bytes";
-  size_t pixels = dump.size() - 64 * 342;
-  for (size_t i = pixels + 20 * 64; i < dump.size(); i++)
-    if (dump[i] != golden[i]) return "first difference in screen row " + std::to_string((i - pixels) / 64);
-  return "";
-}
+// The screen is compared from row 20 on: the menu bar belongs to the Menu Manager.
+constexpr int BELOW_MENU_BAR = 20;
 
 // No Control, Dialog or TextEdit word of these programs may go unanswered.
 bool has_unimplemented_word(const std::string& log) {
@@ -84,7 +70,7 @@ TEST(DialogProgram, EveryItemKindWithAFilterAndAUserItem) {
   EXPECT_NE(r.log.find("[DebugStr] dialog 1\n"), std::string::npos) << r.log;
   EXPECT_NE(r.log.find("[DebugStr] user item 10\n"), std::string::npos) << r.log;
   EXPECT_FALSE(has_unimplemented_word(r.log)) << r.log;
-  EXPECT_EQ(screen_mismatch(dump, std::string(DLG_GOLDEN_DIR) + "/dialog.pbm"), "");
+  EXPECT_EQ(golden_screen_mismatch(slurp(dump), std::string(DLG_GOLDEN_DIR) + "/dialog.pbm", BELOW_MENU_BAR), "");
 }
 
 TEST(DialogProgram, AlertsOverTheStageNibbles) {
@@ -106,7 +92,7 @@ TEST(DialogProgram, AlertsOverTheStageNibbles) {
   }
   EXPECT_EQ(reports, expected) << r.log;
   EXPECT_FALSE(has_unimplemented_word(r.log)) << r.log;
-  EXPECT_EQ(screen_mismatch(dump, std::string(DLG_GOLDEN_DIR) + "/alert.pbm"), "");
+  EXPECT_EQ(golden_screen_mismatch(slurp(dump), std::string(DLG_GOLDEN_DIR) + "/alert.pbm", BELOW_MENU_BAR), "");
 }
 
 }  // namespace
