@@ -1,8 +1,10 @@
 // The 68020 core: registers, the execution loop with its instruction hook, exceptions, and the
 // operations the embedder calls. Instruction handlers live in the *_instructions.cpp files, one per
 // instruction family, and decode_table.cpp builds their table.
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "m68k_state.h"
 
@@ -19,6 +21,7 @@ M68kHandler g_table_direct[0x10000];
 M68kHandler g_table_callbacks[0x10000];
 uint8_t g_cost[0x10000];
 void (*g_hook)(unsigned pc) = nullptr;
+std::vector<M68kAddressRange> g_hook_ranges;  // sorted and merged; empty: the hook runs everywhere
 
 // The stack-pointer slot that r[15] stands for under the given system byte.
 uint32_t* sp_slot(uint32_t sys) {
@@ -132,6 +135,20 @@ void m68k_pulse_reset() {
 
 void m68k_set_instr_hook_callback(void (*hook)(unsigned pc)) { g_hook = hook; }
 
+void m68k_set_instr_hook_ranges(const M68kAddressRange* ranges, unsigned count) {
+  std::vector<M68kAddressRange> v;
+  for (unsigned i = 0; ranges && i < count; ++i)
+    if (ranges[i].first <= ranges[i].last) v.push_back(ranges[i]);
+  std::sort(v.begin(), v.end(), [](const M68kAddressRange& a, const M68kAddressRange& b) { return a.first < b.first; });
+  g_hook_ranges.clear();
+  for (const M68kAddressRange& r : v) {
+    if (!g_hook_ranges.empty() && (g_hook_ranges.back().last == 0xFFFFFFFF || r.first <= g_hook_ranges.back().last + 1))
+      g_hook_ranges.back().last = std::max(g_hook_ranges.back().last, r.last);
+    else
+      g_hook_ranges.push_back(r);
+  }
+}
+
 void m68k_set_fast_memory(uint8_t* base, uint32_t mask) {
   g_fast_base = base;
   g_fast_mask = mask;
@@ -150,20 +167,48 @@ template <class T> [[gnu::always_inline]] inline bool differs(T in_memory, T hel
 }
 [[gnu::noinline]] uint32_t pc_set_by_hook() { return g_cpu.pc; }
 
+// How the loop calls the hook: never (none installed), before every instruction, or only inside
+// the ranges the embedder named.
+enum class HookMode { NONE, EVERY, RANGES };
+
+// Whether the hook wants `pc`. When it does not, [lo, lo + span) becomes the stretch of addresses
+// around pc where it wants none, so the loop tests the following instructions with one comparison.
+[[gnu::noinline]] bool hook_wanted(uint32_t pc, uint32_t& lo, uint32_t& span) {
+  uint32_t gap_first = 0, gap_last = 0xFFFFFFFF;
+  for (const M68kAddressRange& r : g_hook_ranges) {
+    if (pc < r.first) {
+      gap_last = r.first - 1;
+      break;
+    }
+    if (pc <= r.last) return true;
+    gap_first = r.last + 1;
+  }
+  lo = gap_first;
+  span = gap_last - gap_first == 0xFFFFFFFF ? 0xFFFFFFFF : gap_last - gap_first + 1;
+  return false;
+}
+
 // The execution loop of one bus: whole instructions until the budget is used, the hook first. The
 // direct view is fixed for the whole run, so the loop keeps it in registers for the opcode fetch.
 // The PC the hook is given stays in a register across the call: reading it back from memory after
 // the call would make every instruction wait for that load; a hook that sets the PC is seen by a
-// comparison that is normally false.
-template <class B> void run_slice(const M68kHandler* table) {
+// comparison that is normally false. With hook ranges, the loop keeps the current stretch without
+// hook calls in two registers and leaves it only through one unsigned comparison.
+template <class B, HookMode H> void run_slice(const M68kHandler* table) {
   void (*const hook)(unsigned) = g_hook;
   const uint8_t* const base = g_fast_base;
   const uint32_t mask = g_fast_mask;
   uint32_t pc = g_cpu.pc;
+  uint32_t quiet_lo = 0, quiet_span = 0;
   do {
-    if (hook) {
+    if constexpr (H == HookMode::EVERY) {
       hook(pc);
       if (differs(g_cpu.pc, pc)) pc = pc_set_by_hook();
+    } else if constexpr (H == HookMode::RANGES) {
+      if (__builtin_expect(pc - quiet_lo >= quiet_span, 0) && hook_wanted(pc, quiet_lo, quiet_span)) {
+        hook(pc);
+        if (differs(g_cpu.pc, pc)) pc = pc_set_by_hook();
+      }
     }
     g_cpu.ppc = pc;
     uint32_t op;
@@ -176,14 +221,20 @@ template <class B> void run_slice(const M68kHandler* table) {
   } while (m68ki_remaining_cycles > 0);
 }
 
+template <class B> void run_with_hook(const M68kHandler* table) {
+  if (!g_hook) run_slice<B, HookMode::NONE>(table);
+  else if (g_hook_ranges.empty()) run_slice<B, HookMode::EVERY>(table);
+  else run_slice<B, HookMode::RANGES>(table);
+}
+
 }  // namespace
 
 int m68k_execute(int cycles) {
   m68ki_initial_cycles = cycles;
   m68ki_remaining_cycles = cycles;
   g_cpu.stopped = 0;
-  if (g_fast_base) run_slice<DirectBus>(g_table_direct);
-  else run_slice<CallbackBus>(g_table_callbacks);
+  if (g_fast_base) run_with_hook<DirectBus>(g_table_direct);
+  else run_with_hook<CallbackBus>(g_table_callbacks);
   return m68ki_initial_cycles - m68ki_remaining_cycles;
 }
 

@@ -55,6 +55,15 @@ void m68k_set_fast_memory(uint8_t* base, uint32_t mask);
 // Called before every instruction with its address; the opcode is fetched after the hook returns.
 void m68k_set_instr_hook_callback(void (*hook)(unsigned pc));
 
+// Optional: the addresses at which the hook has work to do, as inclusive ranges. Once set, the hook
+// is called before exactly the instructions whose address lies in one of them, and the core runs the
+// others without the call. No ranges (the default) calls it before every instruction. The ranges are
+// copied; set them between runs, not from inside the hook.
+struct M68kAddressRange {
+  uint32_t first, last;
+};
+void m68k_set_instr_hook_ranges(const M68kAddressRange* ranges, unsigned count);
+
 // One instruction as text in Motorola syntax; returns its length in bytes.
 unsigned m68k_disassemble(char* buffer, unsigned pc, unsigned cpu_type);
 

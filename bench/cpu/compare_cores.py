@@ -47,10 +47,13 @@ def build_core(src_dir, out_dir, workload_dir):
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         list(pool.map(lambda so: run(["g++", *flags, "-c", os.path.join(cpu, so[0]), "-o", so[1]]),
                       zip(sources, objects)))
+    # A core that lets the embedder name its hook's ranges gets the program's ranges, as the program does.
+    with open(os.path.join(cpu, "m68k.h")) as f:
+        harness = HARNESS_FLAGS + (["-DHOOK_RANGES=1"] if "m68k_set_instr_hook_ranges" in f.read() else [])
     exes = {}
     for name, image in WORKLOADS:
         exe = os.path.join(out_dir, "bench_" + name)
-        run(["g++", *HARNESS_FLAGS, "-I", cpu, f'-DWORKLOAD_BIN="{os.path.join(workload_dir, image)}"',
+        run(["g++", *harness, "-I", cpu, f'-DWORKLOAD_BIN="{os.path.join(workload_dir, image)}"',
              os.path.join(ROOT, "bench", "cpu", "cpu_bench.cpp"), *objects, "-o", exe])
         exes[name] = exe
     return exes

@@ -35,6 +35,13 @@ void hook(unsigned pc) {
     g_done = true;
   }
 }
+#ifdef HOOK_RANGES
+// The program names the addresses where its hook acts: below $3000, the gap between heap and A5 world,
+// its two entry points, and above the 24-bit space.
+constexpr M68kAddressRange PROGRAM_HOOK_RANGES[] = {
+    {0, 0x2FFF}, {0xD00000, 0xE7FFFF}, {0xFFF000, 0xFFF000}, {0xFFF010, 0xFFF010}, {0x1000000, 0xFFFFFFFF}};
+#endif
+
 void counting_hook(unsigned pc) {
   ++g_count;
   hook(pc);
@@ -109,6 +116,10 @@ int main(int argc, char** argv) {
   long long instructions = g_count;
   std::printf("checksum (D0 at the end): %08X\n", m68k_get_reg(nullptr, M68K_REG_D0));
   m68k_set_instr_hook_callback(hook);
+#ifdef HOOK_RANGES
+  if (!getenv("CPU_BENCH_HOOK_EVERY"))
+    m68k_set_instr_hook_ranges(PROGRAM_HOOK_RANGES, sizeof PROGRAM_HOOK_RANGES / sizeof PROGRAM_HOOK_RANGES[0]);
+#endif
 
   std::string only = argc > 3 ? argv[3] : "";
   for (int fast = 0; fast < 2; ++fast) {
