@@ -10,129 +10,146 @@ M68kCpu& s = g_cpu;
 
 // Arithmetic of the shape "<ea>,Dn" and "Dn,<ea>".
 struct AddEaDn {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t src = read_ea<B, SZ, M>(reg_lo(op), pc);
     set_dreg<SZ>(reg_hi(op), add_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src));
+    return pc;
   }
 };
 struct SubEaDn {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t src = read_ea<B, SZ, M>(reg_lo(op), pc);
     set_dreg<SZ>(reg_hi(op), sub_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src));
+    return pc;
   }
 };
 struct CmpEaDn {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t src = read_ea<B, SZ, M>(reg_lo(op));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t src = read_ea<B, SZ, M>(reg_lo(op), pc);
     cmp_flags<SZ>(s.r[reg_hi(op)], src);
+    return pc;
   }
 };
 struct AddDnEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, src); });
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return add_flags<SZ>(d, src); });
+    return pc;
   }
 };
 struct SubDnEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, src); });
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return sub_flags<SZ>(d, src); });
+    return pc;
   }
 };
 
 
 // Address-register arithmetic: the source is sign-extended and the whole register changes; no flags.
 struct AddaEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    s.r[8 + reg_hi(op)] += sext<SZ>(read_ea<B, SZ, M>(reg_lo(op)));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    s.r[8 + reg_hi(op)] += sext<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
+    return pc;
   }
 };
 struct SubaEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    s.r[8 + reg_hi(op)] -= sext<SZ>(read_ea<B, SZ, M>(reg_lo(op)));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    s.r[8 + reg_hi(op)] -= sext<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
+    return pc;
   }
 };
 struct CmpaEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t src = sext<SZ>(read_ea<B, SZ, M>(reg_lo(op)));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t src = sext<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
     cmp_flags<4>(s.r[8 + reg_hi(op)], src);
+    return pc;
   }
 };
 
 
 // Immediate operations: the immediate comes before the operand's extension words.
 struct AddiEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<B, SZ>();
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, imm); });
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t imm = fetch_imm<B, SZ>(pc);
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return add_flags<SZ>(d, imm); });
+    return pc;
   }
 };
 struct SubiEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<B, SZ>();
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, imm); });
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t imm = fetch_imm<B, SZ>(pc);
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return sub_flags<SZ>(d, imm); });
+    return pc;
   }
 };
 struct CmpiEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<B, SZ>();
-    cmp_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op)), imm);
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t imm = fetch_imm<B, SZ>(pc);
+    cmp_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc), imm);
+    return pc;
   }
 };
 
 
 // ADDQ/SUBQ: data 1-8; on an address register the whole register changes and no flags are set.
 struct AddqEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t q = quick_data(op);
     if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] += q;
-    else modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return add_flags<SZ>(d, q); });
+    else modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return add_flags<SZ>(d, q); });
+    return pc;
   }
 };
 struct SubqEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t q = quick_data(op);
     if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] -= q;
-    else modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) { return sub_flags<SZ>(d, q); });
+    else modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return sub_flags<SZ>(d, q); });
+    return pc;
   }
 };
 
 
 // Single-operand operations.
 struct NegxEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) { return subx_flags<SZ>(0, d); });
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [](uint32_t d) { return subx_flags<SZ>(0, d); });
+    return pc;
   }
 };
 struct NegEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) { return sub_flags<SZ>(0, d); });
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [](uint32_t d) { return sub_flags<SZ>(0, d); });
+    return pc;
   }
 };
 
 // Multiply and divide (word forms).
 struct MuluW {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t res = read_ea<B, 2, M>(reg_lo(op)) * (s.r[reg_hi(op)] & 0xFFFF);
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t res = read_ea<B, 2, M>(reg_lo(op), pc) * (s.r[reg_hi(op)] & 0xFFFF);
     s.r[reg_hi(op)] = res;
     set_logic_flags<4>(res);
+    return pc;
   }
 };
 struct MulsW {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t res = uint32_t(int32_t(int16_t(read_ea<B, 2, M>(reg_lo(op)))) * int32_t(int16_t(s.r[reg_hi(op)])));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t res = uint32_t(int32_t(int16_t(read_ea<B, 2, M>(reg_lo(op), pc))) * int32_t(int16_t(s.r[reg_hi(op)])));
     s.r[reg_hi(op)] = res;
     set_logic_flags<4>(res);
+    return pc;
   }
 };
-void zero_divide() {
+uint32_t zero_divide(uint32_t pc) {
   s.c = 0;
-  take_exception(VEC_ZERO_DIVIDE, s.pc, 2, s.ppc);
+  return take_exception(VEC_ZERO_DIVIDE, pc, 2, s.ppc);
 }
 struct DivuW {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t src = read_ea<B, 2, M>(reg_lo(op));
-    if (src == 0) return zero_divide();
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t src = read_ea<B, 2, M>(reg_lo(op), pc);
+    if (src == 0) return zero_divide(pc);
     uint32_t d = s.r[reg_hi(op)];
     uint32_t q = d / src, r = d % src;
     if (q > 0xFFFF) {
@@ -140,16 +157,17 @@ struct DivuW {
       s.c = 0;
       s.n = 1;
       s.z = 0;
-      return;
+      return pc;
     }
     s.r[reg_hi(op)] = (r << 16) | q;
     set_logic_flags<2>(q);
+    return pc;
   }
 };
 struct DivsW {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    int64_t src = int16_t(read_ea<B, 2, M>(reg_lo(op)));
-    if (src == 0) return zero_divide();
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    int64_t src = int16_t(read_ea<B, 2, M>(reg_lo(op), pc));
+    if (src == 0) return zero_divide(pc);
     int64_t d = int32_t(s.r[reg_hi(op)]);
     int64_t q = d / src, r = d % src;
     if (q < -32768 || q > 32767) {
@@ -157,18 +175,19 @@ struct DivsW {
       s.c = 0;
       s.n = 1;
       s.z = 0;
-      return;
+      return pc;
     }
     s.r[reg_hi(op)] = (uint32_t(r) << 16) | (uint32_t(q) & 0xFFFF);
     set_logic_flags<2>(uint32_t(q));
+    return pc;
   }
 };
 
 // MULx.L and DIVx.L (68020): extension word first, then the operand.
 struct MulL {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t ext = fetch16<B>();
-    uint32_t src = read_ea<B, 4, M>(reg_lo(op));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t ext = fetch16<B>(pc);
+    uint32_t src = read_ea<B, 4, M>(reg_lo(op), pc);
     unsigned dl = (ext >> 12) & 7, dh = ext & 7;
     bool is_signed = ext & 0x800, quad = ext & 0x400;
     uint64_t res;
@@ -193,15 +212,16 @@ struct MulL {
       set_nz<4>(uint32_t(res));
       s.v = overflow;
     }
+    return pc;
   }
 };
 struct DivL {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t ext = fetch16<B>();
-    uint32_t src = read_ea<B, 4, M>(reg_lo(op));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t ext = fetch16<B>(pc);
+    uint32_t src = read_ea<B, 4, M>(reg_lo(op), pc);
     unsigned dq = (ext >> 12) & 7, dr = ext & 7;
     bool is_signed = ext & 0x800, quad = ext & 0x400;
-    if (src == 0) return zero_divide();
+    if (src == 0) return zero_divide(pc);
     uint32_t q, r;
     if (is_signed) {
       __int128 dividend = quad ? __int128(int64_t((uint64_t(s.r[dr]) << 32) | s.r[dq])) : __int128(int32_t(s.r[dq]));
@@ -212,7 +232,7 @@ struct DivL {
         s.c = 0;
         s.n = 1;
         s.z = 0;
-        return;
+        return pc;
       }
       q = uint32_t(int32_t(qq));
       r = uint32_t(int32_t(rr));
@@ -224,7 +244,7 @@ struct DivL {
         s.c = 0;
         s.n = 1;
         s.z = 0;
-        return;
+        return pc;
       }
       q = uint32_t(qq);
       r = uint32_t(rr);
@@ -232,30 +252,32 @@ struct DivL {
     if (dr != dq) s.r[dr] = r;
     s.r[dq] = q;
     set_logic_flags<4>(q);
+    return pc;
   }
 };
 
 
 // CHK.W / CHK.L: traps when Dn < 0 or Dn > bound.
-template <int SZ> void chk_test(uint32_t dn_val, uint32_t bound) {
+template <int SZ> uint32_t chk_test(uint32_t dn_val, uint32_t bound, uint32_t pc) {
   int32_t d = int32_t(sext<SZ>(dn_val)), b = int32_t(sext<SZ>(bound));
   if (d < 0 || d > b) {
     s.n = d < 0;
-    take_exception(VEC_CHK, s.pc, 2, s.ppc);
+    return take_exception(VEC_CHK, pc, 2, s.ppc);
   }
+  return pc;
 }
 struct ChkEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t bound = read_ea<B, SZ, M>(reg_lo(op));
-    chk_test<SZ>(s.r[reg_hi(op)], bound);
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t bound = read_ea<B, SZ, M>(reg_lo(op), pc);
+    return chk_test<SZ>(s.r[reg_hi(op)], bound, pc);
   }
 };
 
 // CHK2 / CMP2 (68020): bounds pair at the operand; an address register compares on 32 bits.
 struct Chk2Ea {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t ext = fetch16<B>();
-    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t ext = fetch16<B>(pc);
+    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op), pc);
     uint32_t lo = rd<B, SZ>(ad), hi = rd<B, SZ>(ad + SZ);
     uint32_t val = s.r[ext >> 12];
     if (ext & 0x8000) {
@@ -276,24 +298,26 @@ struct Chk2Ea {
       out = sv < sl || sv > sh;
     }
     s.c = out;
-    if (out && (ext & 0x800)) take_exception(VEC_CHK, s.pc, 2, s.ppc);
+    if (out && (ext & 0x800)) return take_exception(VEC_CHK, pc, 2, s.ppc);
+    return pc;
   }
 };
 
 // CAS (68020): compare Dc with the operand; equal stores Du, else loads the operand into Dc.
 struct CasEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t ext = fetch16<B>();
-    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op));
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t ext = fetch16<B>(pc);
+    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op), pc);
     uint32_t mem = rd<B, SZ>(ad);
     unsigned dc = ext & 7, du = (ext >> 6) & 7;
     cmp_flags<SZ>(mem, s.r[dc]);
     if (s.z) wr<B, SZ>(ad, s.r[du]);
     else set_dreg<SZ>(dc, mem);
+    return pc;
   }
 };
-template <class B, int SZ> void cas2(uint32_t) {
-  uint32_t e1 = fetch16<B>(), e2 = fetch16<B>();
+template <class B, int SZ> uint32_t cas2(uint32_t, uint32_t pc) {
+  uint32_t e1 = fetch16<B>(pc), e2 = fetch16<B>(pc);
   uint32_t a1 = s.r[e1 >> 12], a2 = s.r[e2 >> 12];
   unsigned dc1 = e1 & 7, du1 = (e1 >> 6) & 7, dc2 = e2 & 7, du2 = (e2 >> 6) & 7;
   uint32_t m1 = rd<B, SZ>(a1), m2 = rd<B, SZ>(a2);
@@ -303,29 +327,33 @@ template <class B, int SZ> void cas2(uint32_t) {
     if (s.z) {
       wr<B, SZ>(a1, s.r[du1]);
       wr<B, SZ>(a2, s.r[du2]);
-      return;
+      return pc;
     }
   }
   set_dreg<SZ>(dc1, m1);
   set_dreg<SZ>(dc2, m2);
+  return pc;
 }
 
 
 // ADDX, SUBX and CMPM with Dy,Dx or -(Ay),-(Ax); CMPM (Ay)+,(Ax)+.
-template <class B, int SZ> void op_addx(uint32_t op) {
+template <class B, int SZ> uint32_t op_addx(uint32_t op, uint32_t pc) {
   uint32_t src, dst, ad = 0;
   pair_operands<B, SZ>(op, src, dst, ad);
   pair_store<B, SZ>(op, ad, addx_flags<SZ>(dst, src));
+  return pc;
 }
-template <class B, int SZ> void op_subx(uint32_t op) {
+template <class B, int SZ> uint32_t op_subx(uint32_t op, uint32_t pc) {
   uint32_t src, dst, ad = 0;
   pair_operands<B, SZ>(op, src, dst, ad);
   pair_store<B, SZ>(op, ad, subx_flags<SZ>(dst, src));
+  return pc;
 }
-template <class B, int SZ> void op_cmpm(uint32_t op) {
-  uint32_t src = rd<B, SZ>(ea_addr<B, SZ, EA_PI>(reg_lo(op)));
-  uint32_t dst = rd<B, SZ>(ea_addr<B, SZ, EA_PI>(reg_hi(op)));
+template <class B, int SZ> uint32_t op_cmpm(uint32_t op, uint32_t pc) {
+  uint32_t src = rd<B, SZ>(ea_addr<B, SZ, EA_PI>(reg_lo(op), pc));
+  uint32_t dst = rd<B, SZ>(ea_addr<B, SZ, EA_PI>(reg_hi(op), pc));
   cmp_flags<SZ>(dst, src);
+  return pc;
 }
 
 }  // namespace

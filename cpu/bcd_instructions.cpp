@@ -31,47 +31,52 @@ uint32_t bcd_sub(uint32_t d, uint32_t src) {
   return res;
 }
 struct NbcdEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    modify_ea<B, 1, M>(reg_lo(op), [](uint32_t d) { return bcd_sub(0, d); });
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    modify_ea<B, 1, M>(reg_lo(op), pc, [](uint32_t d) { return bcd_sub(0, d); });
+    return pc;
   }
 };
 
-template <class B> void op_abcd(uint32_t op) {
+template <class B> uint32_t op_abcd(uint32_t op, uint32_t pc) {
   uint32_t src, dst, ad = 0;
   pair_operands<B, 1>(op, src, dst, ad);
   pair_store<B, 1>(op, ad, bcd_add(dst, src));
+  return pc;
 }
-template <class B> void op_sbcd(uint32_t op) {
+template <class B> uint32_t op_sbcd(uint32_t op, uint32_t pc) {
   uint32_t src, dst, ad = 0;
   pair_operands<B, 1>(op, src, dst, ad);
   pair_store<B, 1>(op, ad, bcd_sub(dst, src));
+  return pc;
 }
 
 // PACK / UNPK (68020): no condition codes change.
-template <class B> void op_pack(uint32_t op) {
-  uint32_t adj = fetch16<B>();
+template <class B> uint32_t op_pack(uint32_t op, uint32_t pc) {
+  uint32_t adj = fetch16<B>(pc);
   if (op & 8) {
-    uint32_t lo = B::rd8(ea_addr<B, 1, EA_PD>(reg_lo(op)));
-    uint32_t hi = B::rd8(ea_addr<B, 1, EA_PD>(reg_lo(op)));
+    uint32_t lo = B::rd8(ea_addr<B, 1, EA_PD>(reg_lo(op), pc));
+    uint32_t hi = B::rd8(ea_addr<B, 1, EA_PD>(reg_lo(op), pc));
     uint32_t v = ((hi << 8) | lo) + adj;
-    B::wr8(ea_addr<B, 1, EA_PD>(reg_hi(op)), ((v >> 4) & 0xF0) | (v & 0x0F));
+    B::wr8(ea_addr<B, 1, EA_PD>(reg_hi(op), pc), ((v >> 4) & 0xF0) | (v & 0x0F));
   } else {
     uint32_t v = s.r[reg_lo(op)] + adj;
     set_dreg<1>(reg_hi(op), ((v >> 4) & 0xF0) | (v & 0x0F));
   }
+  return pc;
 }
-template <class B> void op_unpk(uint32_t op) {
-  uint32_t adj = fetch16<B>();
+template <class B> uint32_t op_unpk(uint32_t op, uint32_t pc) {
+  uint32_t adj = fetch16<B>(pc);
   if (op & 8) {
-    uint32_t b = B::rd8(ea_addr<B, 1, EA_PD>(reg_lo(op)));
+    uint32_t b = B::rd8(ea_addr<B, 1, EA_PD>(reg_lo(op), pc));
     uint32_t v = (((b << 4) & 0x0F00) | (b & 0x0F)) + adj;
-    B::wr8(ea_addr<B, 1, EA_PD>(reg_hi(op)), v);
-    B::wr8(ea_addr<B, 1, EA_PD>(reg_hi(op)), v >> 8);
+    B::wr8(ea_addr<B, 1, EA_PD>(reg_hi(op), pc), v);
+    B::wr8(ea_addr<B, 1, EA_PD>(reg_hi(op), pc), v >> 8);
   } else {
     uint32_t b = s.r[reg_lo(op)];
     uint32_t v = (((b << 4) & 0x0F00) | (b & 0x0F)) + adj;
     set_dreg<2>(reg_hi(op), v);
   }
+  return pc;
 }
 
 }  // namespace

@@ -8,31 +8,32 @@ namespace {
 M68kCpu& s = g_cpu;
 
 // MOVE and MOVEA. The source is read (with its extension words) before the destination address.
-template <class B, int SZ, int MS, int MD> void move(uint32_t op) {
-  uint32_t v = read_ea<B, SZ, MS>(reg_lo(op));
+template <class B, int SZ, int MS, int MD> uint32_t move(uint32_t op, uint32_t pc) {
+  uint32_t v = read_ea<B, SZ, MS>(reg_lo(op), pc);
   if constexpr (MD == EA_AN) {
     s.r[8 + reg_hi(op)] = sext<SZ>(v);
   } else {
-    write_ea<B, SZ, MD>(reg_hi(op), v);
+    write_ea<B, SZ, MD>(reg_hi(op), pc, v);
     set_logic_flags<SZ>(v);
   }
+  return pc;
 }
 
 
 // Effective addresses as values.
 struct LeaEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) { s.r[8 + reg_hi(op)] = ea_addr<B, 4, M>(reg_lo(op)); }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { s.r[8 + reg_hi(op)] = ea_addr<B, 4, M>(reg_lo(op), pc); return pc; }
 };
 struct PeaEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) { push32<B>(ea_addr<B, 4, M>(reg_lo(op))); }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { push32<B>(ea_addr<B, 4, M>(reg_lo(op), pc)); return pc; }
 };
 
 // MOVEM. Register to memory: with -(An) the mask runs A7..D0 and the registers are stored downwards;
 // An in the list is stored as its initial value minus the operand size. Memory to register: words
 // are sign-extended; with (An)+ the address register ends at the final address.
 struct MovemToMem {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t mask = fetch16<B>();
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t mask = fetch16<B>(pc);
     if constexpr (M == EA_PD) {
       unsigned an = 8 + reg_lo(op);
       uint32_t ad = s.r[an];
@@ -40,60 +41,64 @@ struct MovemToMem {
       for (; mask; mask &= mask - 1) {
         ad -= SZ;
         wr<B, SZ>(ad, s.r[15 - __builtin_ctz(mask)]);
-        m68ki_remaining_cycles -= SZ;
       }
       s.r[an] = ad;
     } else {
-      uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op));
+      uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op), pc);
       for (; mask; mask &= mask - 1) {
         wr<B, SZ>(ad, s.r[__builtin_ctz(mask)]);
         ad += SZ;
-        m68ki_remaining_cycles -= SZ;
       }
     }
+    return pc;
   }
 };
 struct MovemToReg {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t mask = fetch16<B>();
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t mask = fetch16<B>(pc);
     uint32_t ad;
     if constexpr (M == EA_PI) ad = s.r[8 + reg_lo(op)];
-    else ad = ea_addr<B, SZ, M>(reg_lo(op));
+    else ad = ea_addr<B, SZ, M>(reg_lo(op), pc);
     for (; mask; mask &= mask - 1) {
       s.r[__builtin_ctz(mask)] = sext<SZ>(rd<B, SZ>(ad));
       ad += SZ;
-      m68ki_remaining_cycles -= SZ;
     }
     if constexpr (M == EA_PI) s.r[8 + reg_lo(op)] = ad;
+    return pc;
   }
 };
 
 
-void op_moveq(uint32_t op) {
+uint32_t op_moveq(uint32_t op, uint32_t pc) {
   uint32_t v = sext<1>(op);
   s.r[reg_hi(op)] = v;
   set_logic_flags<4>(v);
+  return pc;
 }
 
-void op_swap(uint32_t op) {
+uint32_t op_swap(uint32_t op, uint32_t pc) {
   uint32_t& d = s.r[reg_lo(op)];
   d = (d << 16) | (d >> 16);
   set_logic_flags<4>(d);
+  return pc;
 }
-void op_ext_w(uint32_t op) {
+uint32_t op_ext_w(uint32_t op, uint32_t pc) {
   uint32_t v = sext<1>(s.r[reg_lo(op)]);
   set_dreg<2>(reg_lo(op), v);
   set_logic_flags<2>(v);
+  return pc;
 }
-void op_ext_l(uint32_t op) {
+uint32_t op_ext_l(uint32_t op, uint32_t pc) {
   uint32_t v = sext<2>(s.r[reg_lo(op)]);
   s.r[reg_lo(op)] = v;
   set_logic_flags<4>(v);
+  return pc;
 }
-void op_extb_l(uint32_t op) {
+uint32_t op_extb_l(uint32_t op, uint32_t pc) {
   uint32_t v = sext<1>(s.r[reg_lo(op)]);
   s.r[reg_lo(op)] = v;
   set_logic_flags<4>(v);
+  return pc;
 }
 
 template <class B> void link(uint32_t op, uint32_t disp) {
@@ -102,17 +107,18 @@ template <class B> void link(uint32_t op, uint32_t disp) {
   s.r[an] = s.r[15];
   s.r[15] += disp;
 }
-template <class B> void op_link_w(uint32_t op) { link<B>(op, sext<2>(fetch16<B>())); }
-template <class B> void op_link_l(uint32_t op) { link<B>(op, fetch32<B>()); }
-template <class B> void op_unlk(uint32_t op) {
+template <class B> uint32_t op_link_w(uint32_t op, uint32_t pc) { link<B>(op, sext<2>(fetch16<B>(pc))); return pc; }
+template <class B> uint32_t op_link_l(uint32_t op, uint32_t pc) { link<B>(op, fetch32<B>(pc)); return pc; }
+template <class B> uint32_t op_unlk(uint32_t op, uint32_t pc) {
   unsigned an = 8 + reg_lo(op);
   s.r[15] = s.r[an];
   s.r[an] = pop32<B>();
+  return pc;
 }
 
 // MOVEP: alternate bytes at (d16,Ay).
-template <class B> void op_movep(uint32_t op) {
-  uint32_t ad = s.r[8 + reg_lo(op)] + sext<2>(fetch16<B>());
+template <class B> uint32_t op_movep(uint32_t op, uint32_t pc) {
+  uint32_t ad = s.r[8 + reg_lo(op)] + sext<2>(fetch16<B>(pc));
   uint32_t& d = s.r[reg_hi(op)];
   switch ((op >> 6) & 3) {
     case 0: d = (d & 0xFFFF0000u) | (B::rd8(ad) << 8) | B::rd8(ad + 2); break;
@@ -120,12 +126,13 @@ template <class B> void op_movep(uint32_t op) {
     case 2: B::wr8(ad, d >> 8); B::wr8(ad + 2, d); break;
     default: B::wr8(ad, d >> 24); B::wr8(ad + 2, d >> 16); B::wr8(ad + 4, d >> 8); B::wr8(ad + 6, d); break;
   }
+  return pc;
 }
 
 
-void op_exg_dd(uint32_t op) { std::swap(s.r[reg_hi(op)], s.r[reg_lo(op)]); }
-void op_exg_aa(uint32_t op) { std::swap(s.r[8 + reg_hi(op)], s.r[8 + reg_lo(op)]); }
-void op_exg_da(uint32_t op) { std::swap(s.r[reg_hi(op)], s.r[8 + reg_lo(op)]); }
+uint32_t op_exg_dd(uint32_t op, uint32_t pc) { std::swap(s.r[reg_hi(op)], s.r[reg_lo(op)]); return pc; }
+uint32_t op_exg_aa(uint32_t op, uint32_t pc) { std::swap(s.r[8 + reg_hi(op)], s.r[8 + reg_lo(op)]); return pc; }
+uint32_t op_exg_da(uint32_t op, uint32_t pc) { std::swap(s.r[reg_hi(op)], s.r[8 + reg_lo(op)]); return pc; }
 
 // MOVE: size, source mode and destination mode all specialised.
 template <class B, int SZ, int MS, int... MDs>

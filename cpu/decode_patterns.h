@@ -81,8 +81,8 @@ template <int SZ> inline uint32_t subx_flags(uint32_t d, uint32_t src) {
 // Register/memory pair forms: ADDX, SUBX, ABCD, SBCD with Dy,Dx or -(Ay),-(Ax); CMPM (Ay)+,(Ax)+.
 template <class B, int SZ> void pair_operands(uint32_t op, uint32_t& src, uint32_t& dst, uint32_t& dst_addr) {
   if (op & 8) {
-    src = rd<B, SZ>(ea_addr<B, SZ, EA_PD>(reg_lo(op)));
-    dst_addr = ea_addr<B, SZ, EA_PD>(reg_hi(op));
+    src = rd<B, SZ>(predecrement<SZ>(reg_lo(op)));
+    dst_addr = predecrement<SZ>(reg_hi(op));
     dst = rd<B, SZ>(dst_addr);
   } else {
     src = g_cpu.r[reg_lo(op)] & MASK<SZ>;
@@ -160,6 +160,6 @@ template <class B> void system_control_patterns(std::vector<Pattern>& v);
 template <class B> void move_entries(M68kHandler* table, uint8_t* cost);
 
 // Illegal words and the A-line and F-line words: the table's entry for every opcode no pattern takes.
-void op_illegal(uint32_t op);
-void op_line_a(uint32_t op);
-void op_line_f(uint32_t op);
+uint32_t op_illegal(uint32_t op, uint32_t pc);
+uint32_t op_line_a(uint32_t op, uint32_t pc);
+uint32_t op_line_f(uint32_t op, uint32_t pc);

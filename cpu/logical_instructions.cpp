@@ -7,108 +7,119 @@ M68kCpu& s = g_cpu;
 
 // Logical operations of the shape "<ea>,Dn" and "Dn,<ea>".
 struct OrEaDn {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t res = read_ea<B, SZ, M>(reg_lo(op)) | (s.r[reg_hi(op)] & MASK<SZ>);
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t res = read_ea<B, SZ, M>(reg_lo(op), pc) | (s.r[reg_hi(op)] & MASK<SZ>);
     set_dreg<SZ>(reg_hi(op), res);
     set_logic_flags<SZ>(res);
+    return pc;
   }
 };
 struct AndEaDn {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t res = read_ea<B, SZ, M>(reg_lo(op)) & s.r[reg_hi(op)] & MASK<SZ>;
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t res = read_ea<B, SZ, M>(reg_lo(op), pc) & s.r[reg_hi(op)] & MASK<SZ>;
     set_dreg<SZ>(reg_hi(op), res);
     set_logic_flags<SZ>(res);
+    return pc;
   }
 };
 struct OrDnEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)];
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
       uint32_t res = (d | src) & MASK<SZ>;
       set_logic_flags<SZ>(res);
       return res;
     });
+    return pc;
   }
 };
 struct AndDnEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)];
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
       uint32_t res = d & src & MASK<SZ>;
       set_logic_flags<SZ>(res);
       return res;
     });
+    return pc;
   }
 };
 struct EorDnEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)];
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
       uint32_t res = (d ^ src) & MASK<SZ>;
       set_logic_flags<SZ>(res);
       return res;
     });
+    return pc;
   }
 };
 
 // Immediate operations: the immediate comes before the operand's extension words.
 struct OriEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<B, SZ>();
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t imm = fetch_imm<B, SZ>(pc);
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
       uint32_t res = d | imm;
       set_logic_flags<SZ>(res);
       return res;
     });
+    return pc;
   }
 };
 struct AndiEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<B, SZ>();
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t imm = fetch_imm<B, SZ>(pc);
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
       uint32_t res = d & imm;
       set_logic_flags<SZ>(res);
       return res;
     });
+    return pc;
   }
 };
 struct EoriEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t imm = fetch_imm<B, SZ>();
-    modify_ea<B, SZ, M>(reg_lo(op), [&](uint32_t d) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t imm = fetch_imm<B, SZ>(pc);
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
       uint32_t res = d ^ imm;
       set_logic_flags<SZ>(res);
       return res;
     });
+    return pc;
   }
 };
 
 // Single-operand operations.
 struct ClrEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    write_ea<B, SZ, M>(reg_lo(op), 0);
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    write_ea<B, SZ, M>(reg_lo(op), pc, 0);
     s.n = s.v = s.c = 0;
     s.z = 1;
+    return pc;
   }
 };
 struct NotEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    modify_ea<B, SZ, M>(reg_lo(op), [](uint32_t d) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    modify_ea<B, SZ, M>(reg_lo(op), pc, [](uint32_t d) {
       uint32_t res = ~d & MASK<SZ>;
       set_logic_flags<SZ>(res);
       return res;
     });
+    return pc;
   }
 };
 struct TstEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) { set_logic_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op))); }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { set_logic_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc)); return pc; }
 };
 struct TasEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    modify_ea<B, 1, M>(reg_lo(op), [](uint32_t d) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    modify_ea<B, 1, M>(reg_lo(op), pc, [](uint32_t d) {
       set_logic_flags<1>(d);
       return d | 0x80;
     });
+    return pc;
   }
 };
 

@@ -39,7 +39,7 @@ void set_sr(uint32_t v) {
   g_cpu.r[15] = *sp_slot(g_cpu.sys);
 }
 
-void take_exception(unsigned vec, uint32_t pc, unsigned format, uint32_t addr) {
+uint32_t take_exception(unsigned vec, uint32_t pc, unsigned format, uint32_t addr) {
   uint32_t old = get_sr();
   set_sr((old | SR_S) & ~SR_T);
   uint32_t& sp = g_cpu.r[15];
@@ -49,9 +49,10 @@ void take_exception(unsigned vec, uint32_t pc, unsigned format, uint32_t addr) {
   wr16(sp -= 2, old);
   g_cpu.pc = rd32(g_cpu.vbr + vec * 4);
   g_cpu.stopped = 0;
+  return g_cpu.pc;
 }
 
-void exception_at_instruction(unsigned vec) { take_exception(vec, g_cpu.ppc); }
+uint32_t exception_at_instruction(unsigned vec) { return take_exception(vec, g_cpu.ppc); }
 
 // ---- direct accesses that wrap past the end of memory ----
 
@@ -83,33 +84,30 @@ void wr32_wrapping(uint32_t a, uint32_t v) {
 
 // The full extension word format: optional base suppress, index suppress, base displacement and
 // memory indirection. `idx` is the index already sized and scaled.
-template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx) {
+template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc) {
   if (ext & 0x80) base = 0;
   if (ext & 0x40) idx = 0;
   uint32_t bd = 0;
   switch ((ext >> 4) & 3) {
-    case 2: bd = sext<2>(fetch16<B>()); break;
-    case 3: bd = fetch32<B>(); break;
+    case 2: bd = sext<2>(fetch16<B>(pc)); break;
+    case 3: bd = fetch32<B>(pc); break;
     default: break;
   }
   unsigned iis = ext & 7;
   if (iis == 0) return base + bd + idx;
   uint32_t od = 0;
   switch (iis & 3) {
-    case 2: od = sext<2>(fetch16<B>()); break;
-    case 3: od = fetch32<B>(); break;
+    case 2: od = sext<2>(fetch16<B>(pc)); break;
+    case 3: od = fetch32<B>(pc); break;
     default: break;
   }
   if (iis & 4) return B::rd32(base + bd) + idx + od;  // post-indexed
   return B::rd32(base + bd + idx) + od;              // pre-indexed
 }
-template uint32_t ea_index_full<DirectBus>(uint32_t base, uint32_t ext, uint32_t idx);
-template uint32_t ea_index_full<CallbackBus>(uint32_t base, uint32_t ext, uint32_t idx);
+template uint32_t ea_index_full<DirectBus>(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc);
+template uint32_t ea_index_full<CallbackBus>(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc);
 
-void end_timeslice_now() {
-  m68ki_initial_cycles -= m68ki_remaining_cycles;
-  m68ki_remaining_cycles = 0;
-}
+bool g_slice_end_requested = false;
 
 // ---- operations called by the embedder ----
 
@@ -154,7 +152,10 @@ void m68k_set_fast_memory(uint8_t* base, uint32_t mask) {
   g_fast_mask = mask;
 }
 
-void m68k_end_timeslice() { end_timeslice_now(); }
+void m68k_end_timeslice() {
+  m68ki_initial_cycles -= m68ki_remaining_cycles;
+  m68ki_remaining_cycles = 0;
+}
 
 namespace {
 
@@ -166,6 +167,7 @@ template <class T> [[gnu::always_inline]] inline bool differs(T in_memory, T hel
   return __builtin_expect(in_memory != held, 0);
 }
 [[gnu::noinline]] uint32_t pc_set_by_hook() { return g_cpu.pc; }
+[[gnu::noinline]] int budget_set_by_hook() { return m68ki_remaining_cycles; }
 
 // How the loop calls the hook: never (none installed), before every instruction, or only inside
 // the ranges the embedder named.
@@ -188,37 +190,46 @@ enum class HookMode { NONE, EVERY, RANGES };
   return false;
 }
 
-// The execution loop of one bus: whole instructions until the budget is used, the hook first. The
-// direct view is fixed for the whole run, so the loop keeps it in registers for the opcode fetch.
-// The PC the hook is given stays in a register across the call: reading it back from memory after
-// the call would make every instruction wait for that load; a hook that sets the PC is seen by a
-// comparison that is normally false. With hook ranges, the loop keeps the current stretch without
-// hook calls in two registers and leaves it only through one unsigned comparison.
+// The execution loop of one bus: whole instructions until the budget is used, the hook first. The PC
+// and the budget live in registers: each handler takes the PC and returns the next one, so no
+// instruction waits for the previous one's store and reload of either. They are written back for
+// the hook, which may read or change them, and at the end. The direct view is fixed for the whole
+// run, so the loop keeps it in registers for the opcode fetch. A hook that sets the PC or ends the
+// slice is seen by comparisons that are normally false. With hook ranges, the loop keeps the
+// current stretch without hook calls in two registers and leaves it only through one comparison.
 template <class B, HookMode H> void run_slice(const M68kHandler* table) {
   void (*const hook)(unsigned) = g_hook;
   const uint8_t* const base = g_fast_base;
   const uint32_t mask = g_fast_mask;
   uint32_t pc = g_cpu.pc;
+  int remaining = m68ki_remaining_cycles;
   uint32_t quiet_lo = 0, quiet_span = 0;
   do {
-    if constexpr (H == HookMode::EVERY) {
+    bool call_hook = false;
+    if constexpr (H == HookMode::EVERY) call_hook = true;
+    else if constexpr (H == HookMode::RANGES)
+      call_hook = __builtin_expect(pc - quiet_lo >= quiet_span, 0) && hook_wanted(pc, quiet_lo, quiet_span);
+    if (call_hook) {
+      g_cpu.pc = pc;
+      m68ki_remaining_cycles = remaining;
       hook(pc);
       if (differs(g_cpu.pc, pc)) pc = pc_set_by_hook();
-    } else if constexpr (H == HookMode::RANGES) {
-      if (__builtin_expect(pc - quiet_lo >= quiet_span, 0) && hook_wanted(pc, quiet_lo, quiet_span)) {
-        hook(pc);
-        if (differs(g_cpu.pc, pc)) pc = pc_set_by_hook();
-      }
+      if (differs(m68ki_remaining_cycles, remaining)) remaining = budget_set_by_hook();
     }
     g_cpu.ppc = pc;
     uint32_t op;
     if constexpr (std::is_same_v<B, DirectBus>) op = DirectBus::rd16_in(base, mask, pc);
     else op = B::rd16(pc);
-    g_cpu.pc = pc + 2;
-    table[op](op);
-    m68ki_remaining_cycles -= g_cost[op];
-    pc = g_cpu.pc;
-  } while (m68ki_remaining_cycles > 0);
+    pc = table[op](op, pc + 2);
+    remaining -= g_cost[op];
+    if (__builtin_expect(g_slice_end_requested, 0)) {
+      g_slice_end_requested = false;
+      m68ki_initial_cycles -= remaining;
+      remaining = 0;
+    }
+  } while (remaining > 0);
+  g_cpu.pc = pc;
+  m68ki_remaining_cycles = remaining;
 }
 
 template <class B> void run_with_hook(const M68kHandler* table) {

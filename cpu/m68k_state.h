@@ -25,7 +25,10 @@ extern M68kCpu g_cpu;
 extern uint8_t* g_fast_base;
 extern uint32_t g_fast_mask;
 
-using M68kHandler = void (*)(uint32_t op);
+// An instruction handler gets the opcode and the address after the opcode word, and returns the
+// address of the next instruction. The PC travels in registers from handler to handler: g_cpu.pc is
+// current only outside the handlers (in the hook, in exceptions, between runs).
+using M68kHandler = uint32_t (*)(uint32_t op, uint32_t pc);
 
 constexpr uint32_t SR_S = 0x2000;
 constexpr uint32_t SR_M = 0x1000;
@@ -111,14 +114,15 @@ template <class B, int SZ> [[gnu::always_inline]] inline void wr(uint32_t a, uin
   else B::wr32(a, v);
 }
 
-template <class B> [[gnu::always_inline]] inline uint32_t fetch16() {
-  uint32_t v = B::rd16(g_cpu.pc);
-  g_cpu.pc += 2;
+// Extension words at `pc`, which moves past them.
+template <class B> [[gnu::always_inline]] inline uint32_t fetch16(uint32_t& pc) {
+  uint32_t v = B::rd16(pc);
+  pc += 2;
   return v;
 }
-template <class B> [[gnu::always_inline]] inline uint32_t fetch32() {
-  uint32_t v = B::rd32(g_cpu.pc);
-  g_cpu.pc += 4;
+template <class B> [[gnu::always_inline]] inline uint32_t fetch32(uint32_t& pc) {
+  uint32_t v = B::rd32(pc);
+  pc += 4;
   return v;
 }
 
@@ -190,10 +194,12 @@ template <int SZ> inline void set_logic_flags(uint32_t res) {
 // ---- exceptions ----
 
 // Takes an exception: format 0 pushes SR and `pc`; format 2 also pushes `addr` (the instruction address).
-void take_exception(unsigned vec, uint32_t pc, unsigned format = 0, uint32_t addr = 0);
+// Returns the handler's address, where execution continues.
+[[nodiscard]] uint32_t take_exception(unsigned vec, uint32_t pc, unsigned format = 0, uint32_t addr = 0);
 // Exceptions that report the address of the faulting instruction itself (illegal, line A/F, privilege).
-void exception_at_instruction(unsigned vec);
-void end_timeslice_now();
+[[nodiscard]] uint32_t exception_at_instruction(unsigned vec);
+// Set by a handler (STOP) to end the running m68k_execute after the current instruction.
+extern bool g_slice_end_requested;
 
 // ---- effective addresses ----
 // Mode numbers used by the handler templates: 0 Dn, 1 An, 2 (An), 3 (An)+, 4 -(An), 5 (d16,An),
@@ -205,70 +211,75 @@ constexpr int ea_mode_of(uint32_t op) {
   return m < 7 ? m : 7 + int(op & 7);
 }
 
-template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx);
+template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc);
 
 // The indexed modes: the brief extension word at PC inline, the 68020's full format out of line.
 // `base` is An, or for PC-relative modes the address of the extension word itself.
-template <class B> [[gnu::always_inline]] inline uint32_t ea_index(uint32_t base) {
-  uint32_t ext = fetch16<B>();
+template <class B> [[gnu::always_inline]] inline uint32_t ea_index(uint32_t base, uint32_t& pc) {
+  uint32_t ext = fetch16<B>(pc);
   uint32_t idx = g_cpu.r[ext >> 12];
   if (!(ext & 0x800)) idx = sext<2>(idx);
   idx <<= (ext >> 9) & 3;
-  if (__builtin_expect(ext & 0x100, 0)) return ea_index_full<B>(base, ext, idx);
+  if (__builtin_expect(ext & 0x100, 0)) return ea_index_full<B>(base, ext, idx, pc);
   return base + sext<1>(ext) + idx;
 }
 
-// Address of a memory operand; applies the (An)+ / -(An) update. Byte steps on A7 keep it even.
-template <class B, int SZ, int M> [[gnu::always_inline]] inline uint32_t ea_addr(unsigned reg) {
+// The (An)+ and -(An) updates. Byte steps on A7 keep it even.
+template <int SZ> [[gnu::always_inline]] inline uint32_t postincrement(unsigned reg) {
+  uint32_t ad = g_cpu.r[8 + reg];
+  g_cpu.r[8 + reg] += (SZ == 1 && reg == 7) ? 2 : SZ;
+  return ad;
+}
+template <int SZ> [[gnu::always_inline]] inline uint32_t predecrement(unsigned reg) {
+  return g_cpu.r[8 + reg] -= (SZ == 1 && reg == 7) ? 2 : SZ;
+}
+
+// Address of a memory operand; applies the (An)+ / -(An) update; extension words are read at `pc`.
+template <class B, int SZ, int M> [[gnu::always_inline]] inline uint32_t ea_addr(unsigned reg, uint32_t& pc) {
   uint32_t* a = &g_cpu.r[8 + reg];
   if constexpr (M == EA_AI) return *a;
-  else if constexpr (M == EA_PI) {
-    uint32_t ad = *a;
-    *a += (SZ == 1 && reg == 7) ? 2 : SZ;
-    return ad;
-  } else if constexpr (M == EA_PD) {
-    *a -= (SZ == 1 && reg == 7) ? 2 : SZ;
-    return *a;
-  } else if constexpr (M == EA_DI) return *a + sext<2>(fetch16<B>());
-  else if constexpr (M == EA_IX) return ea_index<B>(*a);
-  else if constexpr (M == EA_AW) return sext<2>(fetch16<B>());
-  else if constexpr (M == EA_AL) return fetch32<B>();
+  else if constexpr (M == EA_PI) return postincrement<SZ>(reg);
+  else if constexpr (M == EA_PD) return predecrement<SZ>(reg);
+  else if constexpr (M == EA_DI) return *a + sext<2>(fetch16<B>(pc));
+  else if constexpr (M == EA_IX) return ea_index<B>(*a, pc);
+  else if constexpr (M == EA_AW) return sext<2>(fetch16<B>(pc));
+  else if constexpr (M == EA_AL) return fetch32<B>(pc);
   else if constexpr (M == EA_PCDI) {
-    uint32_t base = g_cpu.pc;
-    return base + sext<2>(fetch16<B>());
-  } else if constexpr (M == EA_PCIX) return ea_index<B>(g_cpu.pc);
+    uint32_t base = pc;
+    return base + sext<2>(fetch16<B>(pc));
+  } else if constexpr (M == EA_PCIX) return ea_index<B>(pc, pc);
   else {
     static_assert(M >= EA_AI && M <= EA_PCIX, "not a memory mode");
     return 0;
   }
 }
 
-template <class B, int SZ> inline uint32_t fetch_imm() {
-  if constexpr (SZ == 1) return fetch16<B>() & 0xFF;
-  else if constexpr (SZ == 2) return fetch16<B>();
-  else return fetch32<B>();
+template <class B, int SZ> inline uint32_t fetch_imm(uint32_t& pc) {
+  if constexpr (SZ == 1) return fetch16<B>(pc) & 0xFF;
+  else if constexpr (SZ == 2) return fetch16<B>(pc);
+  else return fetch32<B>(pc);
 }
 
 // Reads an operand of size SZ (zero-extended).
-template <class B, int SZ, int M> [[gnu::always_inline]] inline uint32_t read_ea(unsigned reg) {
+template <class B, int SZ, int M> [[gnu::always_inline]] inline uint32_t read_ea(unsigned reg, uint32_t& pc) {
   if constexpr (M == EA_DN) return g_cpu.r[reg] & MASK<SZ>;
   else if constexpr (M == EA_AN) return g_cpu.r[8 + reg] & MASK<SZ>;
-  else if constexpr (M == EA_IMM) return fetch_imm<B, SZ>();
-  else return rd<B, SZ>(ea_addr<B, SZ, M>(reg));
+  else if constexpr (M == EA_IMM) return fetch_imm<B, SZ>(pc);
+  else return rd<B, SZ>(ea_addr<B, SZ, M>(reg, pc));
 }
 
 // Writes an operand of size SZ to a data register or memory.
-template <class B, int SZ, int M> [[gnu::always_inline]] inline void write_ea(unsigned reg, uint32_t v) {
+template <class B, int SZ, int M> [[gnu::always_inline]] inline void write_ea(unsigned reg, uint32_t& pc, uint32_t v) {
   if constexpr (M == EA_DN) set_dreg<SZ>(reg, v);
   else if constexpr (M == EA_AN) g_cpu.r[8 + reg] = sext<SZ>(v);
-  else wr<B, SZ>(ea_addr<B, SZ, M>(reg), v);
+  else wr<B, SZ>(ea_addr<B, SZ, M>(reg, pc), v);
 }
 
 // Read-modify-write of an operand: f(old) returns the new value, computed once.
-template <class B, int SZ, int M, class F> [[gnu::always_inline]] inline void modify_ea(unsigned reg, F f) {
+template <class B, int SZ, int M, class F> [[gnu::always_inline]] inline void modify_ea(unsigned reg, uint32_t& pc, F f) {
   if constexpr (M == EA_DN) set_dreg<SZ>(reg, f(g_cpu.r[reg] & MASK<SZ>));
   else {
-    uint32_t ad = ea_addr<B, SZ, M>(reg);
+    uint32_t ad = ea_addr<B, SZ, M>(reg, pc);
     wr<B, SZ>(ad, f(rd<B, SZ>(ad)));
   }
 }

@@ -9,71 +9,79 @@ namespace {
 M68kCpu& s = g_cpu;
 
 struct SccEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    write_ea<B, 1, M>(reg_lo(op), test_cc(op >> 8) ? 0xFF : 0);
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    write_ea<B, 1, M>(reg_lo(op), pc, test_cc(op >> 8) ? 0xFF : 0);
+    return pc;
   }
 };
 
 // Jumps.
 struct JmpEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) { s.pc = ea_addr<B, 4, M>(reg_lo(op)); }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { pc = ea_addr<B, 4, M>(reg_lo(op), pc); return pc; }
 };
 struct JsrEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t target = ea_addr<B, 4, M>(reg_lo(op));
-    push32<B>(s.pc);
-    s.pc = target;
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t target = ea_addr<B, 4, M>(reg_lo(op), pc);
+    push32<B>(pc);
+    pc = target;
+    return pc;
   }
 };
 
-template <class B> void op_bra(uint32_t op) {
-  uint32_t base = s.pc;
+template <class B> uint32_t op_bra(uint32_t op, uint32_t pc) {
+  uint32_t base = pc;
   uint32_t disp = op & 0xFF;
-  if (disp == 0) disp = sext<2>(fetch16<B>());
-  else if (disp == 0xFF) disp = fetch32<B>();
+  if (disp == 0) disp = sext<2>(fetch16<B>(pc));
+  else if (disp == 0xFF) disp = fetch32<B>(pc);
   else disp = sext<1>(disp);
-  s.pc = base + disp;
+  pc = base + disp;
+  return pc;
 }
-template <class B> void op_bsr(uint32_t op) {
-  uint32_t base = s.pc;
+template <class B> uint32_t op_bsr(uint32_t op, uint32_t pc) {
+  uint32_t base = pc;
   uint32_t disp = op & 0xFF;
-  if (disp == 0) disp = sext<2>(fetch16<B>());
-  else if (disp == 0xFF) disp = fetch32<B>();
+  if (disp == 0) disp = sext<2>(fetch16<B>(pc));
+  else if (disp == 0xFF) disp = fetch32<B>(pc);
   else disp = sext<1>(disp);
-  push32<B>(s.pc);
-  s.pc = base + disp;
+  push32<B>(pc);
+  pc = base + disp;
+  return pc;
 }
 // Bcc and DBcc are the hottest control flow: one instantiation per condition.
-template <class B, unsigned CC> void op_bcc(uint32_t op) {
-  uint32_t base = s.pc;
+template <class B, unsigned CC> uint32_t op_bcc(uint32_t op, uint32_t pc) {
+  uint32_t base = pc;
   uint32_t disp = op & 0xFF;
-  if (disp == 0) disp = sext<2>(fetch16<B>());
-  else if (disp == 0xFF) disp = fetch32<B>();
+  if (disp == 0) disp = sext<2>(fetch16<B>(pc));
+  else if (disp == 0xFF) disp = fetch32<B>(pc);
   else disp = sext<1>(disp);
-  if (test_cc(CC)) s.pc = base + disp;
+  if (test_cc(CC)) pc = base + disp;
+  return pc;
 }
-template <class B, unsigned CC> void op_dbcc(uint32_t op) {
+template <class B, unsigned CC> uint32_t op_dbcc(uint32_t op, uint32_t pc) {
   if (test_cc(CC)) {
-    s.pc += 2;
-    return;
+    pc += 2;
+    return pc;
   }
-  uint32_t base = s.pc;
+  uint32_t base = pc;
   uint32_t& d = s.r[reg_lo(op)];
   uint32_t cnt = (d - 1) & 0xFFFF;
   d = (d & 0xFFFF0000u) | cnt;
-  if (cnt != 0xFFFF) s.pc = base + sext<2>(B::rd16(base));
-  else s.pc = base + 2;
+  if (cnt != 0xFFFF) pc = base + sext<2>(B::rd16(base));
+  else pc = base + 2;
+  return pc;
 }
-void op_nop(uint32_t) {}
-template <class B> void op_rts(uint32_t) { s.pc = pop32<B>(); }
-template <class B> void op_rtr(uint32_t) {
+uint32_t op_nop(uint32_t, uint32_t pc) { return pc; }
+template <class B> uint32_t op_rts(uint32_t, uint32_t pc) { pc = pop32<B>(); return pc; }
+template <class B> uint32_t op_rtr(uint32_t, uint32_t pc) {
   set_ccr(pop16<B>());
-  s.pc = pop32<B>();
+  pc = pop32<B>();
+  return pc;
 }
-template <class B> void op_rtd(uint32_t) {
-  uint32_t disp = sext<2>(fetch16<B>());
-  s.pc = pop32<B>();
+template <class B> uint32_t op_rtd(uint32_t, uint32_t pc) {
+  uint32_t disp = sext<2>(fetch16<B>(pc));
+  pc = pop32<B>();
   s.r[15] += disp;
+  return pc;
 }
 
 

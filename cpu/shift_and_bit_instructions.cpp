@@ -8,7 +8,7 @@ M68kCpu& s = g_cpu;
 
 // Bit operations. On a data register the bit number is taken modulo 32 on the long; in memory
 // modulo 8 on a byte. The static forms read the bit number before the operand's extension words.
-template <class B, int KIND, int M> void bit_op(unsigned bit, uint32_t op) {
+template <class B, int KIND, int M> void bit_op(unsigned bit, uint32_t op, uint32_t& pc) {
   if constexpr (M == EA_DN) {
     uint32_t m = 1u << (bit & 31);
     uint32_t& d = s.r[reg_lo(op)];
@@ -17,10 +17,10 @@ template <class B, int KIND, int M> void bit_op(unsigned bit, uint32_t op) {
     else if constexpr (KIND == 2) d &= ~m;
     else if constexpr (KIND == 3) d |= m;
   } else if constexpr (KIND == 0) {
-    s.z = (read_ea<B, 1, M>(reg_lo(op)) & (1u << (bit & 7))) == 0;
+    s.z = (read_ea<B, 1, M>(reg_lo(op), pc) & (1u << (bit & 7))) == 0;
   } else {
     uint32_t m = 1u << (bit & 7);
-    modify_ea<B, 1, M>(reg_lo(op), [&](uint32_t d) {
+    modify_ea<B, 1, M>(reg_lo(op), pc, [&](uint32_t d) {
       s.z = (d & m) == 0;
       if constexpr (KIND == 1) return d ^ m;
       else if constexpr (KIND == 2) return d & ~m;
@@ -29,12 +29,13 @@ template <class B, int KIND, int M> void bit_op(unsigned bit, uint32_t op) {
   }
 }
 template <int KIND> struct BitDyn {
-  template <class B, int SZ, int M> static void run(uint32_t op) { bit_op<B, KIND, M>(s.r[reg_hi(op)], op); }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { bit_op<B, KIND, M>(s.r[reg_hi(op)], op, pc); return pc; }
 };
 template <int KIND> struct BitImm {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    unsigned bit = fetch16<B>() & 0xFF;
-    bit_op<B, KIND, M>(bit, op);
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    unsigned bit = fetch16<B>(pc) & 0xFF;
+    bit_op<B, KIND, M>(bit, op, pc);
+    return pc;
   }
 };
 
@@ -90,23 +91,24 @@ template <int SZ> uint32_t shift(unsigned kind, bool left, uint32_t val, unsigne
 }
 
 // Register shifts: bit 5 selects a count in Dn (modulo 64) or an immediate 1-8.
-template <int SZ> void shift_reg(uint32_t op) {
+template <int SZ> uint32_t shift_reg(uint32_t op, uint32_t pc) {
   unsigned cnt = (op & 0x20) ? s.r[reg_hi(op)] & 63 : quick_data(op);
   unsigned dn = reg_lo(op);
   set_dreg<SZ>(dn, shift<SZ>((op >> 3) & 3, op & 0x100, s.r[dn], cnt));
-  m68ki_remaining_cycles -= int(cnt >> 1);
+  return pc;
 }
 struct ShiftMem {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    modify_ea<B, 2, M>(reg_lo(op), [&](uint32_t d) { return shift<2>((op >> 9) & 3, op & 0x100, d, 1); });
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    modify_ea<B, 2, M>(reg_lo(op), pc, [&](uint32_t d) { return shift<2>((op >> 9) & 3, op & 0x100, d, 1); });
+    return pc;
   }
 };
 
 
 // Bit-field instructions (68020). Kind from opcode bits 10-8: TST EXTU CHG EXTS CLR FFO SET INS.
 struct BitField {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
-    uint32_t ext = fetch16<B>();
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    uint32_t ext = fetch16<B>(pc);
     unsigned kind = (op >> 8) & 7;
     int32_t offset = (ext & 0x800) ? int32_t(s.r[(ext >> 6) & 7]) : int32_t((ext >> 6) & 31);
     unsigned width = ((ext & 0x20) ? s.r[ext & 7] : ext) & 31;
@@ -124,7 +126,7 @@ struct BitField {
       uint32_t d = s.r[reg_lo(op)];
       top = off ? (d << off) | (d >> (32 - off)) : d;
     } else {
-      ad = ea_addr<B, 1, M>(reg_lo(op)) + uint32_t(offset >> 3);
+      ad = ea_addr<B, 1, M>(reg_lo(op), pc) + uint32_t(offset >> 3);
       bo = unsigned(offset) & 7;
       nbytes = (bo + width + 7) / 8;
       for (unsigned i = 0; i < nbytes; ++i) buf |= uint64_t(B::rd8(ad + i)) << (56 - 8 * i);
@@ -137,14 +139,14 @@ struct BitField {
 
     uint32_t new_top;
     switch (kind) {
-      case 0: return;  // BFTST
-      case 1: s.r[dn] = field >> (32 - width); return;  // BFEXTU
-      case 3: s.r[dn] = uint32_t(int32_t(field) >> (32 - width)); return;  // BFEXTS
+      case 0: return pc;  // BFTST
+      case 1: s.r[dn] = field >> (32 - width); return pc;  // BFEXTU
+      case 3: s.r[dn] = uint32_t(int32_t(field) >> (32 - width)); return pc;  // BFEXTS
       case 5: {  // BFFFO
         unsigned i = 0;
         while (i < width && !(field & (0x80000000u >> i))) ++i;
         s.r[dn] = uint32_t(offset) + i;
-        return;
+        return pc;
       }
       case 2: new_top = top ^ top_mask; break;   // BFCHG
       case 4: new_top = top & ~top_mask; break;  // BFCLR
@@ -165,6 +167,7 @@ struct BitField {
       buf = (buf & ~m64) | (((uint64_t(new_top) << 32) >> bo) & m64);
       for (unsigned i = 0; i < nbytes; ++i) B::wr8(ad + i, uint32_t(buf >> (56 - 8 * i)));
     }
+    return pc;
   }
 };
 

@@ -6,35 +6,37 @@ namespace {
 
 M68kCpu& s = g_cpu;
 
-void privilege_violation() { exception_at_instruction(VEC_PRIVILEGE); }
+uint32_t privilege_violation() { return exception_at_instruction(VEC_PRIVILEGE); }
 
 // Status register moves.
 struct MoveFromSr {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     if (!supervisor()) return privilege_violation();
-    write_ea<B, 2, M>(reg_lo(op), get_sr());
+    write_ea<B, 2, M>(reg_lo(op), pc, get_sr());
+    return pc;
   }
 };
 struct MoveFromCcr {
-  template <class B, int SZ, int M> static void run(uint32_t op) { write_ea<B, 2, M>(reg_lo(op), get_ccr()); }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { write_ea<B, 2, M>(reg_lo(op), pc, get_ccr()); return pc; }
 };
 struct MoveToCcr {
-  template <class B, int SZ, int M> static void run(uint32_t op) { set_ccr(read_ea<B, 2, M>(reg_lo(op))); }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { set_ccr(read_ea<B, 2, M>(reg_lo(op), pc)); return pc; }
 };
 struct MoveToSr {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     if (!supervisor()) return privilege_violation();
-    set_sr(read_ea<B, 2, M>(reg_lo(op)));
+    set_sr(read_ea<B, 2, M>(reg_lo(op), pc));
+    return pc;
   }
 };
 
 // MOVES (privileged): address spaces are not distinguished, so it moves like MOVE.
 struct MovesEa {
-  template <class B, int SZ, int M> static void run(uint32_t op) {
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     if (!supervisor()) return privilege_violation();
-    uint32_t ext = fetch16<B>();
+    uint32_t ext = fetch16<B>(pc);
     unsigned rn = ext >> 12;
-    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op));
+    uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op), pc);
     if (ext & 0x800) {
       wr<B, SZ>(ad, s.r[rn]);
     } else {
@@ -42,35 +44,40 @@ struct MovesEa {
       if (rn >= 8) s.r[rn] = sext<SZ>(v);
       else set_dreg<SZ>(rn, v);
     }
+    return pc;
   }
 };
 
-void op_trapcc(uint32_t op) {
+uint32_t op_trapcc(uint32_t op, uint32_t pc) {
   switch (op & 7) {
-    case 2: s.pc += 2; break;
-    case 3: s.pc += 4; break;
+    case 2: pc += 2; break;
+    case 3: pc += 4; break;
     default: break;
   }
-  if (test_cc(op >> 8)) take_exception(VEC_TRAPV, s.pc, 2, s.ppc);
+  if (test_cc(op >> 8)) return take_exception(VEC_TRAPV, pc, 2, s.ppc);
+  return pc;
 }
-void op_trap(uint32_t op) { take_exception(VEC_TRAP_0 + (op & 15), s.pc); }
-void op_trapv(uint32_t) {
-  if (s.v) take_exception(VEC_TRAPV, s.pc, 2, s.ppc);
+uint32_t op_trap(uint32_t op, uint32_t pc) { return take_exception(VEC_TRAP_0 + (op & 15), pc); }
+uint32_t op_trapv(uint32_t, uint32_t pc) {
+  if (s.v) return take_exception(VEC_TRAPV, pc, 2, s.ppc);
+  return pc;
 }
-void op_reset(uint32_t) {
-  if (!supervisor()) privilege_violation();
+uint32_t op_reset(uint32_t, uint32_t pc) {
+  if (!supervisor()) return privilege_violation();
+  return pc;
 }
 // STOP loads SR and ends the slice; nothing interrupts this CPU, so execution resumes after the STOP
 // at the next slice instead of waiting forever.
-template <class B> void op_stop(uint32_t) {
+template <class B> uint32_t op_stop(uint32_t, uint32_t pc) {
   if (!supervisor()) return privilege_violation();
-  set_sr(fetch16<B>());
+  set_sr(fetch16<B>(pc));
   s.stopped = 1;
-  end_timeslice_now();
+  g_slice_end_requested = true;
+  return pc;
 }
 // RTE reads the frame at the active stack pointer: SR, PC and the format word. Format 1 (throwaway)
 // loads its SR and continues with the frame on the stack that SR selects.
-template <class B> void op_rte(uint32_t) {
+template <class B> uint32_t op_rte(uint32_t, uint32_t) {
   if (!supervisor()) return privilege_violation();
   for (;;) {
     uint32_t sp = s.r[15];
@@ -84,23 +91,24 @@ template <class B> void op_rte(uint32_t) {
       case 9: size = 20; break;
       case 0xA: size = 32; break;
       case 0xB: size = 92; break;
-      default: take_exception(VEC_FORMAT, s.ppc); return;
+      default: return take_exception(VEC_FORMAT, s.ppc);
     }
     s.r[15] = sp + size;
     set_sr(sr);
     if (format == 1 && (s.sys & SR_S)) continue;
-    s.pc = pc;
-    return;
+    return pc;
   }
 }
 
-void op_move_to_usp(uint32_t op) {
+uint32_t op_move_to_usp(uint32_t op, uint32_t pc) {
   if (!supervisor()) return privilege_violation();
   s.usp = s.r[8 + reg_lo(op)];
+  return pc;
 }
-void op_move_from_usp(uint32_t op) {
+uint32_t op_move_from_usp(uint32_t op, uint32_t pc) {
   if (!supervisor()) return privilege_violation();
   s.r[8 + reg_lo(op)] = s.usp;
+  return pc;
 }
 
 // MOVEC: the control register in the extension word's low 12 bits.
@@ -118,9 +126,9 @@ uint32_t* control_reg(uint32_t code) {
     default: return nullptr;
   }
 }
-template <class B> void op_movec(uint32_t op) {
+template <class B> uint32_t op_movec(uint32_t op, uint32_t pc) {
   if (!supervisor()) return privilege_violation();
-  uint32_t ext = fetch16<B>();
+  uint32_t ext = fetch16<B>(pc);
   uint32_t* cr = control_reg(ext & 0xFFF);
   if (!cr) return exception_at_instruction(VEC_ILLEGAL);
   if (op & 1) {
@@ -134,32 +142,36 @@ template <class B> void op_movec(uint32_t op) {
   } else {
     s.r[ext >> 12] = *cr;
   }
+  return pc;
 }
 
 
 // Status register immediates.
-template <class B> void op_ori_ccr(uint32_t) { set_ccr(get_ccr() | fetch16<B>()); }
-template <class B> void op_andi_ccr(uint32_t) { set_ccr(get_ccr() & fetch16<B>()); }
-template <class B> void op_eori_ccr(uint32_t) { set_ccr(get_ccr() ^ fetch16<B>()); }
-template <class B> void op_ori_sr(uint32_t) {
+template <class B> uint32_t op_ori_ccr(uint32_t, uint32_t pc) { set_ccr(get_ccr() | fetch16<B>(pc)); return pc; }
+template <class B> uint32_t op_andi_ccr(uint32_t, uint32_t pc) { set_ccr(get_ccr() & fetch16<B>(pc)); return pc; }
+template <class B> uint32_t op_eori_ccr(uint32_t, uint32_t pc) { set_ccr(get_ccr() ^ fetch16<B>(pc)); return pc; }
+template <class B> uint32_t op_ori_sr(uint32_t, uint32_t pc) {
   if (!supervisor()) return privilege_violation();
-  set_sr(get_sr() | fetch16<B>());
+  set_sr(get_sr() | fetch16<B>(pc));
+  return pc;
 }
-template <class B> void op_andi_sr(uint32_t) {
+template <class B> uint32_t op_andi_sr(uint32_t, uint32_t pc) {
   if (!supervisor()) return privilege_violation();
-  set_sr(get_sr() & fetch16<B>());
+  set_sr(get_sr() & fetch16<B>(pc));
+  return pc;
 }
-template <class B> void op_eori_sr(uint32_t) {
+template <class B> uint32_t op_eori_sr(uint32_t, uint32_t pc) {
   if (!supervisor()) return privilege_violation();
-  set_sr(get_sr() ^ fetch16<B>());
+  set_sr(get_sr() ^ fetch16<B>(pc));
+  return pc;
 }
 
 }  // namespace
 
 // Illegal words and the unimplemented A-line and F-line instructions; the decode table's default entries.
-void op_illegal(uint32_t) { exception_at_instruction(VEC_ILLEGAL); }
-void op_line_a(uint32_t) { exception_at_instruction(VEC_LINE_A); }
-void op_line_f(uint32_t) { exception_at_instruction(VEC_LINE_F); }
+uint32_t op_illegal(uint32_t, uint32_t) { return exception_at_instruction(VEC_ILLEGAL); }
+uint32_t op_line_a(uint32_t, uint32_t) { return exception_at_instruction(VEC_LINE_A); }
+uint32_t op_line_f(uint32_t, uint32_t) { return exception_at_instruction(VEC_LINE_F); }
 
 template <class B> void system_control_patterns(std::vector<Pattern>& v) {
   v.push_back(fixed(0xFFFF, 0x003C, op_ori_ccr<B>, 8));
