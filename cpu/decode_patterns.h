@@ -96,6 +96,12 @@ template <class B, int SZ> void pair_store(uint32_t op, uint32_t dst_addr, uint3
 
 // ---- the decode table ----
 
+// A table entry: the instruction body followed by the dispatch of the next instruction, so that the
+// host jumps from instruction to instruction without returning to the execution loop in between.
+template <class B, auto BODY> Next threaded(uint32_t op, uint32_t pc, int32_t left) {
+  return continue_at<B>(op, BODY(op, pc), left);
+}
+
 using Modes = std::array<M68kHandler, 12>;
 
 // Addressing-mode sets, one bit per mode number.
@@ -112,7 +118,7 @@ constexpr unsigned DN_CTRL = 0x7E5;
 constexpr unsigned DN_CTRL_ALT = 0x1E5;
 
 template <class B, class Op, int SZ, unsigned VALID, int M> constexpr M68kHandler pick() {
-  if constexpr ((VALID >> M) & 1) return &Op::template run<B, SZ, M>;
+  if constexpr ((VALID >> M) & 1) return &threaded<B, Op::template run<B, SZ, M>>;
   else return nullptr;
 }
 template <class B, class Op, int SZ, unsigned VALID, int... Ms>
@@ -159,7 +165,8 @@ template <class B> void system_control_patterns(std::vector<Pattern>& v);
 // MOVE and MOVEA fill lines 1-3 directly: size, source and destination mode all specialised.
 template <class B> void move_entries(M68kHandler* table, uint8_t* cost);
 
-// Illegal words and the A-line and F-line words: the table's entry for every opcode no pattern takes.
+// Illegal words and the A-line and F-line words: the table's entry for every opcode no pattern takes
+// (decode_table.cpp wraps them).
 uint32_t op_illegal(uint32_t op, uint32_t pc);
 uint32_t op_line_a(uint32_t op, uint32_t pc);
 uint32_t op_line_f(uint32_t op, uint32_t pc);

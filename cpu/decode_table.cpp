@@ -4,7 +4,7 @@
 
 template <class B> void m68k_build_table(M68kHandler* table, uint8_t* cost) {
   for (uint32_t op = 0; op < 0x10000; ++op) {
-    table[op] = (op >> 12) == 0xA ? op_line_a : (op >> 12) == 0xF ? op_line_f : op_illegal;
+    table[op] = (op >> 12) == 0xA ? threaded<B, op_line_a> : (op >> 12) == 0xF ? threaded<B, op_line_f> : threaded<B, op_illegal>;
     cost[op] = 34;
   }
   move_entries<B>(table, cost);

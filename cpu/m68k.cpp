@@ -9,6 +9,10 @@
 #include "m68k_state.h"
 
 M68kCpu g_cpu;
+M68kHandler g_handlers_direct[0x10000];
+M68kHandler g_handlers_callbacks[0x10000];
+uint8_t g_cost[0x10000];
+ChainWindow g_chain_window;
 uint8_t* g_fast_base = nullptr;
 uint32_t g_fast_mask = 0;
 
@@ -17,9 +21,6 @@ int m68ki_initial_cycles = 0;
 
 namespace {
 
-M68kHandler g_table_direct[0x10000];
-M68kHandler g_table_callbacks[0x10000];
-uint8_t g_cost[0x10000];
 void (*g_hook)(unsigned pc) = nullptr;
 std::vector<M68kAddressRange> g_hook_ranges;  // sorted and merged; empty: the hook runs everywhere
 
@@ -54,34 +55,6 @@ uint32_t take_exception(unsigned vec, uint32_t pc, unsigned format, uint32_t add
 
 uint32_t exception_at_instruction(unsigned vec) { return take_exception(vec, g_cpu.ppc); }
 
-// ---- direct accesses that wrap past the end of memory ----
-
-uint32_t rd16_wrapping(uint32_t a) {
-  const uint8_t* b = g_fast_base;
-  const uint32_t k = g_fast_mask;
-  return (uint32_t(b[a & k]) << 8) | b[(a + 1) & k];
-}
-uint32_t rd32_wrapping(uint32_t a) {
-  const uint8_t* b = g_fast_base;
-  const uint32_t k = g_fast_mask;
-  return (uint32_t(b[a & k]) << 24) | (uint32_t(b[(a + 1) & k]) << 16) | (uint32_t(b[(a + 2) & k]) << 8) |
-         b[(a + 3) & k];
-}
-void wr16_wrapping(uint32_t a, uint32_t v) {
-  uint8_t* b = g_fast_base;
-  const uint32_t k = g_fast_mask;
-  b[a & k] = uint8_t(v >> 8);
-  b[(a + 1) & k] = uint8_t(v);
-}
-void wr32_wrapping(uint32_t a, uint32_t v) {
-  uint8_t* b = g_fast_base;
-  const uint32_t k = g_fast_mask;
-  b[a & k] = uint8_t(v >> 24);
-  b[(a + 1) & k] = uint8_t(v >> 16);
-  b[(a + 2) & k] = uint8_t(v >> 8);
-  b[(a + 3) & k] = uint8_t(v);
-}
-
 // The full extension word format: optional base suppress, index suppress, base displacement and
 // memory indirection. `idx` is the index already sized and scaled.
 template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc) {
@@ -112,8 +85,8 @@ bool g_slice_end_requested = false;
 // ---- operations called by the embedder ----
 
 void m68k_init() {
-  m68k_build_table<DirectBus>(g_table_direct, g_cost);
-  m68k_build_table<CallbackBus>(g_table_callbacks, g_cost);
+  m68k_build_table<DirectBus>(g_handlers_direct, g_cost);
+  m68k_build_table<CallbackBus>(g_handlers_callbacks, g_cost);
   std::memset(&g_cpu, 0, sizeof g_cpu);
 }
 
@@ -173,9 +146,9 @@ template <class T> [[gnu::always_inline]] inline bool differs(T in_memory, T hel
 // the ranges the embedder named.
 enum class HookMode { NONE, EVERY, RANGES };
 
-// Whether the hook wants `pc`. When it does not, [lo, lo + span) becomes the stretch of addresses
-// around pc where it wants none, so the loop tests the following instructions with one comparison.
-[[gnu::noinline]] bool hook_wanted(uint32_t pc, uint32_t& lo, uint32_t& span) {
+// Whether the hook wants `pc`. When it does not, `quiet` becomes the stretch of addresses around pc
+// where it wants none, so that instructions there run as one chain.
+[[gnu::noinline]] bool hook_wanted(uint32_t pc, ChainWindow& quiet) {
   uint32_t gap_first = 0, gap_last = 0xFFFFFFFF;
   for (const M68kAddressRange& r : g_hook_ranges) {
     if (pc < r.first) {
@@ -185,43 +158,39 @@ enum class HookMode { NONE, EVERY, RANGES };
     if (pc <= r.last) return true;
     gap_first = r.last + 1;
   }
-  lo = gap_first;
-  span = gap_last - gap_first == 0xFFFFFFFF ? 0xFFFFFFFF : gap_last - gap_first + 1;
+  quiet = {gap_first, gap_last - gap_first == 0xFFFFFFFF ? 0xFFFFFFFF : gap_last - gap_first + 1};
   return false;
 }
 
-// The execution loop of one bus: whole instructions until the budget is used, the hook first. The PC
-// and the budget live in registers: each handler takes the PC and returns the next one, so no
-// instruction waits for the previous one's store and reload of either. They are written back for
-// the hook, which may read or change them, and at the end. The direct view is fixed for the whole
-// run, so the loop keeps it in registers for the opcode fetch. A hook that sets the PC or ends the
-// slice is seen by comparisons that are normally false. With hook ranges, the loop keeps the
-// current stretch without hook calls in two registers and leaves it only through one comparison.
-template <class B, HookMode H> void run_slice(const M68kHandler* table) {
+// The most cycles one chain may use before it returns to the loop.
+constexpr int32_t CHAIN_CYCLES = 4096;
+
+// The execution loop of one bus: until the budget is used, it calls the hook where it is wanted and
+// starts a chain of instructions (see continue_at) that runs while the PC stays where the hook is not
+// wanted. With the hook before every instruction, every chain is one instruction long. PC and budget
+// live in registers and are written back for the hook, which may read or change them, and at the
+// end; a hook that sets the PC or ends the slice is seen by comparisons that are normally false.
+template <class B, HookMode H> void run_slice() {
   void (*const hook)(unsigned) = g_hook;
-  const uint8_t* const base = g_fast_base;
-  const uint32_t mask = g_fast_mask;
+  const M68kHandler* const table = std::is_same_v<B, DirectBus> ? g_handlers_direct : g_handlers_callbacks;
   uint32_t pc = g_cpu.pc;
-  int remaining = m68ki_remaining_cycles;
-  uint32_t quiet_lo = 0, quiet_span = 0;
+  int32_t remaining = m68ki_remaining_cycles;
+  ChainWindow quiet = H == HookMode::NONE ? ChainWindow{0, 0xFFFFFFFF} : ChainWindow{0, 0};
   do {
-    bool call_hook = false;
-    if constexpr (H == HookMode::EVERY) call_hook = true;
-    else if constexpr (H == HookMode::RANGES)
-      call_hook = __builtin_expect(pc - quiet_lo >= quiet_span, 0) && hook_wanted(pc, quiet_lo, quiet_span);
-    if (call_hook) {
+    if (H != HookMode::NONE && pc - quiet.lo >= quiet.span && (H == HookMode::EVERY || hook_wanted(pc, quiet))) {
       g_cpu.pc = pc;
       m68ki_remaining_cycles = remaining;
       hook(pc);
       if (differs(g_cpu.pc, pc)) pc = pc_set_by_hook();
       if (differs(m68ki_remaining_cycles, remaining)) remaining = budget_set_by_hook();
     }
+    g_chain_window = quiet;
     g_cpu.ppc = pc;
-    uint32_t op;
-    if constexpr (std::is_same_v<B, DirectBus>) op = DirectBus::rd16_in(base, mask, pc);
-    else op = B::rd16(pc);
-    pc = table[op](op, pc + 2);
-    remaining -= g_cost[op];
+    uint32_t op = B::rd16(pc);
+    int32_t budget = remaining < CHAIN_CYCLES ? remaining : CHAIN_CYCLES;
+    Next end = table[op](op, pc + 2, budget);
+    pc = pc_of(end);
+    remaining -= budget - left_of(end);
     if (__builtin_expect(g_slice_end_requested, 0)) {
       g_slice_end_requested = false;
       m68ki_initial_cycles -= remaining;
@@ -232,10 +201,10 @@ template <class B, HookMode H> void run_slice(const M68kHandler* table) {
   m68ki_remaining_cycles = remaining;
 }
 
-template <class B> void run_with_hook(const M68kHandler* table) {
-  if (!g_hook) run_slice<B, HookMode::NONE>(table);
-  else if (g_hook_ranges.empty()) run_slice<B, HookMode::EVERY>(table);
-  else run_slice<B, HookMode::RANGES>(table);
+template <class B> void run_with_hook() {
+  if (!g_hook) run_slice<B, HookMode::NONE>();
+  else if (g_hook_ranges.empty()) run_slice<B, HookMode::EVERY>();
+  else run_slice<B, HookMode::RANGES>();
 }
 
 }  // namespace
@@ -244,8 +213,8 @@ int m68k_execute(int cycles) {
   m68ki_initial_cycles = cycles;
   m68ki_remaining_cycles = cycles;
   g_cpu.stopped = 0;
-  if (g_fast_base) run_with_hook<DirectBus>(g_table_direct);
-  else run_with_hook<CallbackBus>(g_table_callbacks);
+  if (g_fast_base) run_with_hook<DirectBus>();
+  else run_with_hook<CallbackBus>();
   return m68ki_initial_cycles - m68ki_remaining_cycles;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "m68k.h"
 
@@ -25,10 +26,22 @@ extern M68kCpu g_cpu;
 extern uint8_t* g_fast_base;
 extern uint32_t g_fast_mask;
 
-// An instruction handler gets the opcode and the address after the opcode word, and returns the
-// address of the next instruction. The PC travels in registers from handler to handler: g_cpu.pc is
-// current only outside the handlers (in the hook, in exceptions, between runs).
-using M68kHandler = uint32_t (*)(uint32_t op, uint32_t pc);
+// Instruction bodies get the opcode and the address after the opcode word, and return the address
+// of the next instruction. The PC travels in registers from instruction to instruction: g_cpu.pc is
+// current only outside them (in the hook, in exceptions, between runs).
+//
+// A decode-table entry runs one body and then, while the budget `left` lasts and the next PC stays
+// inside g_chain_window, fetches the next opcode and jumps to its entry itself (see continue_at), so a run
+// of instructions makes no round trip through the execution loop. It returns the PC and budget at
+// which the chain stopped.
+//
+// The pair is packed in one integer (PC low, budget high): the compiler turns a call that returns a
+// scalar into a jump, where one that returns a structure is kept as a call.
+using Next = uint64_t;
+inline Next next_of(uint32_t pc, int32_t left) { return (uint64_t(uint32_t(left)) << 32) | pc; }
+inline uint32_t pc_of(Next n) { return uint32_t(n); }
+inline int32_t left_of(Next n) { return int32_t(uint32_t(n >> 32)); }
+using M68kHandler = Next (*)(uint32_t op, uint32_t pc, int32_t left);
 
 constexpr uint32_t SR_S = 0x2000;
 constexpr uint32_t SR_M = 0x1000;
@@ -46,43 +59,57 @@ enum : unsigned {
 // has no test of the memory mode and no call on its common accesses.
 
 // With the direct view, an access that does not wrap past the end of memory is one host load or
-// store, inlined into the handler; one that wraps goes byte by byte, each byte address masked, out
-// of line so that the handlers' hot path stays short.
-uint32_t rd16_wrapping(uint32_t a);
-uint32_t rd32_wrapping(uint32_t a);
-void wr16_wrapping(uint32_t a, uint32_t v);
-void wr32_wrapping(uint32_t a, uint32_t v);
-
+// store with a byte swap, inlined into the handler. One that wraps goes byte by byte, each byte
+// address masked; it is inline too, because a call on any path would make every handler save and
+// restore registers on its hot path.
 struct DirectBus {
   [[gnu::always_inline]] static uint32_t rd8(uint32_t a) { return g_fast_base[a & g_fast_mask]; }
-  // A word of the view at `base` with `mask`; the execution loop passes copies it keeps in registers.
-  [[gnu::always_inline]] static uint32_t rd16_in(const uint8_t* base, uint32_t mask, uint32_t a) {
-    uint32_t m = a & mask;
-    if (__builtin_expect(m >= mask, 0)) return rd16_wrapping(a);
+  [[gnu::always_inline]] static uint32_t rd16(uint32_t a) {
+    const uint8_t* b = g_fast_base;
+    const uint32_t k = g_fast_mask;
+    uint32_t m = a & k;
+    if (__builtin_expect(m >= k, 0)) return (uint32_t(b[m]) << 8) | b[(a + 1) & k];
     uint16_t v;
-    std::memcpy(&v, base + m, 2);
+    std::memcpy(&v, b + m, 2);
     return __builtin_bswap32(v) >> 16;  // zero-extended as it is swapped
   }
-  [[gnu::always_inline]] static uint32_t rd16(uint32_t a) { return rd16_in(g_fast_base, g_fast_mask, a); }
   [[gnu::always_inline]] static uint32_t rd32(uint32_t a) {
-    uint32_t m = a & g_fast_mask;
-    if (__builtin_expect(m >= g_fast_mask - 2, 0)) return rd32_wrapping(a);
+    const uint8_t* b = g_fast_base;
+    const uint32_t k = g_fast_mask;
+    uint32_t m = a & k;
+    if (__builtin_expect(m >= k - 2, 0))
+      return (uint32_t(b[m]) << 24) | (uint32_t(b[(a + 1) & k]) << 16) | (uint32_t(b[(a + 2) & k]) << 8) |
+             b[(a + 3) & k];
     uint32_t v;
-    std::memcpy(&v, g_fast_base + m, 4);
+    std::memcpy(&v, b + m, 4);
     return __builtin_bswap32(v);
   }
   [[gnu::always_inline]] static void wr8(uint32_t a, uint32_t v) { g_fast_base[a & g_fast_mask] = uint8_t(v); }
   [[gnu::always_inline]] static void wr16(uint32_t a, uint32_t v) {
-    uint32_t m = a & g_fast_mask;
-    if (__builtin_expect(m >= g_fast_mask, 0)) return wr16_wrapping(a, v);
+    uint8_t* b = g_fast_base;
+    const uint32_t k = g_fast_mask;
+    uint32_t m = a & k;
+    if (__builtin_expect(m >= k, 0)) {
+      b[m] = uint8_t(v >> 8);
+      b[(a + 1) & k] = uint8_t(v);
+      return;
+    }
     uint16_t w = __builtin_bswap16(uint16_t(v));
-    std::memcpy(g_fast_base + m, &w, 2);
+    std::memcpy(b + m, &w, 2);
   }
   [[gnu::always_inline]] static void wr32(uint32_t a, uint32_t v) {
-    uint32_t m = a & g_fast_mask;
-    if (__builtin_expect(m >= g_fast_mask - 2, 0)) return wr32_wrapping(a, v);
+    uint8_t* b = g_fast_base;
+    const uint32_t k = g_fast_mask;
+    uint32_t m = a & k;
+    if (__builtin_expect(m >= k - 2, 0)) {
+      b[m] = uint8_t(v >> 24);
+      b[(a + 1) & k] = uint8_t(v >> 16);
+      b[(a + 2) & k] = uint8_t(v >> 8);
+      b[(a + 3) & k] = uint8_t(v);
+      return;
+    }
     uint32_t w = __builtin_bswap32(v);
-    std::memcpy(g_fast_base + m, &w, 4);
+    std::memcpy(b + m, &w, 4);
   }
 };
 
@@ -137,6 +164,32 @@ template <class B> [[gnu::always_inline]] inline uint32_t pop32() {
   uint32_t v = B::rd32(g_cpu.r[15]);
   g_cpu.r[15] += 4;
   return v;
+}
+
+// ---- the chain of instructions ----
+
+// The decode tables of the two buses and the base cost of each opcode in cycles.
+extern M68kHandler g_handlers_direct[0x10000];
+extern M68kHandler g_handlers_callbacks[0x10000];
+extern uint8_t g_cost[0x10000];
+
+// The stretch of addresses [lo, lo + span) where instructions may follow one another without a
+// return to the execution loop: the loop sets it to where the instruction hook has nothing to do.
+// STOP empties it, so that the loop sees the end of the slice at once.
+struct ChainWindow {
+  uint32_t lo, span;
+};
+extern ChainWindow g_chain_window;
+
+// The dispatch at the end of every table entry. The chain is bounded by the budget the loop hands
+// out, so even where the compiler makes the jump a call, the host stack stays shallow.
+template <class B> [[gnu::always_inline]] inline Next continue_at(uint32_t op, uint32_t pc, int32_t left) {
+  left -= g_cost[op];
+  if (__builtin_expect(left <= 0, 0) || pc - g_chain_window.lo >= g_chain_window.span) return next_of(pc, left);
+  g_cpu.ppc = pc;
+  uint32_t next = B::rd16(pc);
+  const M68kHandler* table = std::is_same_v<B, DirectBus> ? g_handlers_direct : g_handlers_callbacks;
+  return table[next](next, pc + 2, left);
 }
 
 // ---- sizes ----
@@ -198,7 +251,7 @@ template <int SZ> inline void set_logic_flags(uint32_t res) {
 [[nodiscard]] uint32_t take_exception(unsigned vec, uint32_t pc, unsigned format = 0, uint32_t addr = 0);
 // Exceptions that report the address of the faulting instruction itself (illegal, line A/F, privilege).
 [[nodiscard]] uint32_t exception_at_instruction(unsigned vec);
-// Set by a handler (STOP) to end the running m68k_execute after the current instruction.
+// Set by STOP to end the running m68k_execute after the current instruction (with an empty g_chain_window).
 extern bool g_slice_end_requested;
 
 // ---- effective addresses ----

@@ -182,9 +182,9 @@ template <class B> void shift_and_bit_patterns(std::vector<Pattern>& v) {
   v.push_back(ea(0xFFC0, 0x0840, modes<B, BitImm<1>, 1, DATA_ALT>()));
   v.push_back(ea(0xFFC0, 0x0880, modes<B, BitImm<2>, 1, DATA_ALT>()));
   v.push_back(ea(0xFFC0, 0x08C0, modes<B, BitImm<3>, 1, DATA_ALT>()));
-  v.push_back(fixed(0xF0C0, 0xE000, shift_reg<1>, 6));
-  v.push_back(fixed(0xF0C0, 0xE040, shift_reg<2>, 6));
-  v.push_back(fixed(0xF0C0, 0xE080, shift_reg<4>, 6));
+  v.push_back(fixed(0xF0C0, 0xE000, threaded<B, shift_reg<1>>, 6));
+  v.push_back(fixed(0xF0C0, 0xE040, threaded<B, shift_reg<2>>, 6));
+  v.push_back(fixed(0xF0C0, 0xE080, threaded<B, shift_reg<4>>, 6));
   v.push_back(ea(0xF8C0, 0xE0C0, modes<B, ShiftMem, 2, MEM_ALT>(), 8));
   v.push_back(ea(0xFFC0, 0xE8C0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFTST
   v.push_back(ea(0xFFC0, 0xE9C0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFEXTU
