@@ -1,6 +1,7 @@
-// The instruction hook: sees every instruction address before it runs. It catches the two native entry
+// The instruction hook: sees instruction addresses before they run. It catches the two native entry
 // points (the A-line entry and the return of a native-to-68k call), stops on a jump to an address where
-// no code can be, and writes the optional instruction log.
+// no code can be, and writes the optional instruction log. Unless that log is on, the core calls it
+// only at the addresses where it has something to do (instr_hook_install).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,16 +14,22 @@
 
 namespace {
 
-uint32_t g_lastgood = 0;
-
 // Code may run from $3000 up to the heap end $D00000, and from A5 $E80000 to the top of the 24-bit
 // space; below lie the low-memory globals, between lie the stack and the application globals.
-bool is_bad_pc(uint32_t pc) { return pc < 0x3000 || pc >= 0x1000000 || (pc >= 0xD00000 && pc < 0xE80000); }
+constexpr M68kAddressRange NO_CODE[] = {{0, 0x2FFF}, {0xD00000, 0xE7FFFF}, {0x1000000, 0xFFFFFFFF}};
 
+bool is_bad_pc(uint32_t pc) {
+  for (const M68kAddressRange& r : NO_CODE)
+    if (pc >= r.first && pc <= r.last) return true;
+  return false;
+}
+
+// The last good instruction is the one that jumped: the previous instruction, which the core keeps.
 [[noreturn]] void report_bad_jump(uint32_t pc) {
   char text[128] = "";
-  m68k_disassemble(text, g_lastgood, M68K_CPU_TYPE_68020);
-  logf_("\n*** bad jump to %08X (last good %06X: %s)\nrecent traps:", pc, g_lastgood, text);
+  uint32_t last_good = cpu_reg(M68K_REG_PPC);
+  m68k_disassemble(text, last_good, M68K_CPU_TYPE_68020);
+  logf_("\n*** bad jump to %08X (last good %06X: %s)\nrecent traps:", pc, last_good, text);
   int count = g_tracen < 24 ? g_tracen : 24;
   for (int i = g_tracen - count; i < g_tracen; i++) logf_(" %04X@%06X", g_tracebuf[i & 63], g_tracepc[i & 63]);
   uint32_t sp = cpu_reg(M68K_REG_SP);
@@ -65,6 +72,15 @@ void instr_hook(unsigned pc) {
     return;
   }
   if (is_bad_pc(pc)) report_bad_jump(pc);
-  g_lastgood = pc;
   log_instruction(pc);
+}
+
+void instr_hook_install() {
+  m68k_set_instr_hook_callback(instr_hook);
+  // The instruction log needs every address; otherwise the hook acts only where no code can be and at
+  // the two entry points.
+  if (getenv("VDR_PCLOG")) return;
+  const M68kAddressRange ranges[] = {NO_CODE[0], NO_CODE[1], NO_CODE[2], {ALINE_ENTRY, ALINE_ENTRY},
+                                     {RETURN_SENTINEL, RETURN_SENTINEL}};
+  m68k_set_instr_hook_ranges(ranges, sizeof ranges / sizeof ranges[0]);
 }

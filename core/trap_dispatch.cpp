@@ -88,7 +88,7 @@ void trap_init() {
   ww(ALINE_ENTRY, 0x4E73);
   wl(RETURN_SENTINEL, 0x4E714E71);
   wl(0x28, ALINE_ENTRY);
-  m68k_set_instr_hook_callback(instr_hook);
+  instr_hook_install();
 }
 
 void trap_finish_register(uint32_t pc) {

@@ -20,6 +20,8 @@ extern int g_cb_done[64];
 
 void on_aline();
 void instr_hook(unsigned pc);
+// Installs instr_hook as the core's instruction hook, with the addresses where it acts.
+void instr_hook_install();
 
 // The two ways a trap returns to the game, on the exception frame at SP.
 // A register trap: condition codes from D0's low word, resume after the trap word.

@@ -104,7 +104,10 @@ void m68k_pulse_reset() {
   g_cpu.ppc = g_cpu.pc;
 }
 
-void m68k_set_instr_hook_callback(void (*hook)(unsigned pc)) { g_hook = hook; }
+void m68k_set_instr_hook_callback(void (*hook)(unsigned pc)) {
+  g_hook = hook;
+  g_hook_ranges.clear();
+}
 
 void m68k_set_instr_hook_ranges(const M68kAddressRange* ranges, unsigned count) {
   std::vector<M68kAddressRange> v;

@@ -57,8 +57,9 @@ void m68k_set_instr_hook_callback(void (*hook)(unsigned pc));
 
 // Optional: the addresses at which the hook has work to do, as inclusive ranges. Once set, the hook
 // is called before exactly the instructions whose address lies in one of them, and the core runs the
-// others without the call. No ranges (the default) calls it before every instruction. The ranges are
-// copied; set them between runs, not from inside the hook.
+// others without the call. No ranges (the default, and again after each m68k_set_instr_hook_callback)
+// calls it before every instruction. The ranges are copied; set them between runs, not from inside
+// the hook.
 struct M68kAddressRange {
   uint32_t first, last;
 };

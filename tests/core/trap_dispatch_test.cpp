@@ -156,7 +156,7 @@ TEST_F(BadJump, AddressesWhereNoCodeCanBe) {
 TEST_F(BadJump, TheReportNamesTheLastGoodInstructionTheTrapsAndTheRegisters) {
   g_regs[M68K_REG_D0] = 0;
   trap(0xA01C);
-  instr_hook(0x4002);
+  g_regs[M68K_REG_PPC] = 0x4002;
   g_regs[M68K_REG_A5] = 0xE80000;
   g_regs[M68K_REG_A6] = 0xDFFFF0;
   g_regs[M68K_REG_A7] = 0xDFFF80;

@@ -210,11 +210,64 @@ TEST_F(Cpu, HookRunsBeforeFetchAndMayRewriteCodeAndPc) {
   g_on_pc = nullptr;
 }
 
-// Code the program writes is what runs next, within one slice and on both memory paths: a loop
-// whose body the loop itself rewrites on its first pass.
-TEST_F(Cpu, CodeWrittenByTheProgramRunsAtOnce) {
+// With hook ranges, the hook runs before exactly the instructions inside them (given in any order,
+// overlapping ones merged), sees the previous instruction as PPC, and keeps its powers there: it
+// redirects the PC and ends the slice. Installing a hook again brings back the call everywhere.
+std::vector<unsigned> g_ppc_seen;
+TEST_F(Cpu, HookRangesCallTheHookExactlyInsideThem) {
+  for (uint32_t a = PROG; a < PROG + 64; a += 2) poke16(a, 0x4E71);
+  for (uint32_t a = 0x4000; a < 0x4040; a += 2) poke16(a, 0x4E71);
+  int nop = m68k_execute(1);
   for (bool direct : {false, true}) {
     SCOPED_TRACE(direct ? "direct memory" : "memory callbacks");
+    m68k_set_fast_memory(direct ? g_test_mem : nullptr, TEST_MEM_MASK);
+    supervisor_at(PROG);
+    g_seen.clear();
+    g_ppc_seen.clear();
+    g_on_pc = [](unsigned) { g_ppc_seen.push_back(m68k_get_reg(nullptr, M68K_REG_PPC)); };
+    m68k_set_instr_hook_callback(recording_hook);
+    const M68kAddressRange ranges[] = {{PROG + 8, PROG + 9}, {PROG + 2, PROG + 4}, {PROG + 3, PROG + 5}, {PROG + 20, PROG + 20}};
+    m68k_set_instr_hook_ranges(ranges, 4);
+    EXPECT_EQ(m68k_execute(16 * nop), 16 * nop);
+    EXPECT_EQ(g_seen, (std::vector<unsigned>{PROG + 2, PROG + 4, PROG + 8, PROG + 20}));
+    EXPECT_EQ(g_ppc_seen, (std::vector<unsigned>{PROG, PROG + 2, PROG + 6, PROG + 18}));
+    EXPECT_EQ(reg(M68K_REG_PC), PROG + 32);
+
+    // Redirected at PROG+4 to $4000, outside the ranges: the rest of the budget runs there.
+    supervisor_at(PROG);
+    g_seen.clear();
+    g_on_pc = [](unsigned pc) {
+      if (pc == PROG + 4) m68k_set_reg(M68K_REG_PC, 0x4000);
+    };
+    EXPECT_EQ(m68k_execute(10 * nop), 10 * nop);
+    EXPECT_EQ(g_seen, (std::vector<unsigned>{PROG + 2, PROG + 4}));
+    EXPECT_EQ(reg(M68K_REG_PC), 0x4000u + 2 * 8) << "eight instructions from $4000 after the two before";
+
+    supervisor_at(PROG);
+    g_on_pc = [](unsigned pc) {
+      if (pc == PROG + 8) m68k_end_timeslice();
+    };
+    EXPECT_EQ(m68k_execute(100000), 5 * nop) << "ends after the instruction at which the slice was ended";
+    EXPECT_EQ(reg(M68K_REG_PC), PROG + 10);
+
+    supervisor_at(PROG);
+    g_seen.clear();
+    g_on_pc = nullptr;
+    m68k_set_instr_hook_callback(recording_hook);
+    m68k_execute(3 * nop);
+    EXPECT_EQ(g_seen, (std::vector<unsigned>{PROG, PROG + 2, PROG + 4})) << "no ranges: every instruction";
+  }
+  m68k_set_fast_memory(nullptr, 0);
+}
+
+// Code the program writes is what runs next, within one slice and on both memory paths: a loop
+// whose body the loop itself rewrites on its first pass. With the hook on every instruction and with
+// the hook only at the end, where the loop runs as one chain of instructions.
+TEST_F(Cpu, CodeWrittenByTheProgramRunsAtOnce) {
+  for (int variant = 0; variant < 4; ++variant) {
+    bool direct = variant & 1, ranged = variant & 2;
+    SCOPED_TRACE(direct ? "direct memory" : "memory callbacks");
+    SCOPED_TRACE(ranged ? "hook only at the end" : "hook everywhere");
     supervisor_at(PROG);
     // loop: ADDQ.W #1,D0 / MOVE.W #$5341,loop.W (SUBQ.W #1,D1 over the ADDQ) / DBRA D2,loop / NOP
     place(PROG, {0x5240, 0x31FC, 0x5341, uint16_t(PROG), 0x51CA, 0xFFF6, 0x4E71});
@@ -225,6 +278,8 @@ TEST_F(Cpu, CodeWrittenByTheProgramRunsAtOnce) {
       if (pc == PROG + 12) m68k_end_timeslice();
     };
     m68k_set_instr_hook_callback(recording_hook);
+    const M68kAddressRange end{PROG + 12, PROG + 12};
+    if (ranged) m68k_set_instr_hook_ranges(&end, 1);
     m68k_set_fast_memory(direct ? g_test_mem : nullptr, TEST_MEM_MASK);
     m68k_execute(100000);
     m68k_set_fast_memory(nullptr, 0);
@@ -367,10 +422,16 @@ TEST_F(Cpu, SettingSrDoesNotExchangeStackPointers) {
 }
 
 TEST_F(Cpu, StopEndsTheSliceAndExecutionResumesAfterIt) {
-  place(PROG, {0x4E72, 0x2704, 0x7003, 0x4E71});  // STOP #$2704; MOVEQ #3,D0
-  m68k_execute(100000);
-  EXPECT_EQ(reg(M68K_REG_PC), PROG + 4);
+  place(PROG, {0x4E71, 0x4E72, 0x2704, 0x7003, 0x4E71});  // NOP; STOP #$2704; MOVEQ #3,D0
+  int nop = m68k_execute(1);
+  supervisor_at(PROG);
+  m68k_set_reg(M68K_REG_D0, 0);
+  int used = m68k_execute(100000);
+  EXPECT_EQ(reg(M68K_REG_PC), PROG + 6);
   EXPECT_EQ(reg(M68K_REG_SR), 0x2704u);
+  EXPECT_GT(used, nop) << "the NOP and the STOP";
+  EXPECT_LT(used, 1000) << "the slice ended at the STOP";
+  EXPECT_EQ(reg(M68K_REG_D0), 0u);
   m68k_execute(1);
   EXPECT_EQ(reg(M68K_REG_D0), 3u);
 }
