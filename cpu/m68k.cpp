@@ -14,7 +14,7 @@ M68kHandler g_handlers_callbacks[0x10000];
 uint8_t g_cost[0x10000];
 ChainWindow g_chain_window;
 uint8_t* g_fast_base = nullptr;
-uint32_t g_fast_mask = 0;
+uint64_t g_fast_mask = 0;
 
 int m68ki_remaining_cycles = 0;
 int m68ki_initial_cycles = 0;

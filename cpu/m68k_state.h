@@ -15,7 +15,7 @@ struct M68kCpu {
   uint32_t ppc;          // address of the instruction being (or last) executed
   uint32_t usp, isp, msp;  // inactive stack pointers; the active one lives in r[15]
   uint32_t sys;          // SR bits 15-8: T1 T0 S M 0 I2 I1 I0 (kept in place, low byte zero)
-  uint8_t x, n, z, v, c;  // condition codes, each 0 or 1
+  uint16_t x, n, z, v, c;  // condition codes, each 0 or 1 (not bytes: byte stores may alias anything)
   uint32_t vbr, cacr, caar, sfc, dfc;
   uint32_t stopped;      // set by STOP; cleared when execution resumes
 };
@@ -23,8 +23,10 @@ struct M68kCpu {
 extern M68kCpu g_cpu;
 
 // Optional direct view of memory for the hot path (see m68k_set_fast_memory).
+// The mask is kept 64 bits wide: a store to a 32-bit register or flag then cannot alias it, so the
+// compiler keeps it in a register across a handler instead of reloading it after every store.
 extern uint8_t* g_fast_base;
-extern uint32_t g_fast_mask;
+extern uint64_t g_fast_mask;
 
 // Instruction bodies get the opcode and the address after the opcode word, and return the address
 // of the next instruction. The PC travels in registers from instruction to instruction: g_cpu.pc is
@@ -66,17 +68,17 @@ struct DirectBus {
   [[gnu::always_inline]] static uint32_t rd8(uint32_t a) { return g_fast_base[a & g_fast_mask]; }
   [[gnu::always_inline]] static uint32_t rd16(uint32_t a) {
     const uint8_t* b = g_fast_base;
-    const uint32_t k = g_fast_mask;
-    uint32_t m = a & k;
+    const uint64_t k = g_fast_mask;
+    uint64_t m = a & k;
     if (__builtin_expect(m >= k, 0)) return (uint32_t(b[m]) << 8) | b[(a + 1) & k];
     uint16_t v;
     std::memcpy(&v, b + m, 2);
-    return __builtin_bswap32(v) >> 16;  // zero-extended as it is swapped
+    return __builtin_bswap16(v);
   }
   [[gnu::always_inline]] static uint32_t rd32(uint32_t a) {
     const uint8_t* b = g_fast_base;
-    const uint32_t k = g_fast_mask;
-    uint32_t m = a & k;
+    const uint64_t k = g_fast_mask;
+    uint64_t m = a & k;
     if (__builtin_expect(m >= k - 2, 0))
       return (uint32_t(b[m]) << 24) | (uint32_t(b[(a + 1) & k]) << 16) | (uint32_t(b[(a + 2) & k]) << 8) |
              b[(a + 3) & k];
@@ -87,8 +89,8 @@ struct DirectBus {
   [[gnu::always_inline]] static void wr8(uint32_t a, uint32_t v) { g_fast_base[a & g_fast_mask] = uint8_t(v); }
   [[gnu::always_inline]] static void wr16(uint32_t a, uint32_t v) {
     uint8_t* b = g_fast_base;
-    const uint32_t k = g_fast_mask;
-    uint32_t m = a & k;
+    const uint64_t k = g_fast_mask;
+    uint64_t m = a & k;
     if (__builtin_expect(m >= k, 0)) {
       b[m] = uint8_t(v >> 8);
       b[(a + 1) & k] = uint8_t(v);
@@ -99,8 +101,8 @@ struct DirectBus {
   }
   [[gnu::always_inline]] static void wr32(uint32_t a, uint32_t v) {
     uint8_t* b = g_fast_base;
-    const uint32_t k = g_fast_mask;
-    uint32_t m = a & k;
+    const uint64_t k = g_fast_mask;
+    uint64_t m = a & k;
     if (__builtin_expect(m >= k - 2, 0)) {
       b[m] = uint8_t(v >> 24);
       b[(a + 1) & k] = uint8_t(v >> 16);
