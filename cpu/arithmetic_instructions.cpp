@@ -155,8 +155,8 @@ struct DivuW {
     if (q > 0xFFFF) {
       s.v = 1;
       s.c = 0;
-      s.n = 1;
-      s.z = 0;
+      set_n(true);
+      set_z(false);
       return pc;
     }
     s.r[reg_hi(op)] = (r << 16) | q;
@@ -173,8 +173,8 @@ struct DivsW {
     if (q < -32768 || q > 32767) {
       s.v = 1;
       s.c = 0;
-      s.n = 1;
-      s.z = 0;
+      set_n(true);
+      set_z(false);
       return pc;
     }
     s.r[reg_hi(op)] = (uint32_t(r) << 16) | (uint32_t(q) & 0xFFFF);
@@ -204,8 +204,8 @@ struct MulL {
     if (quad) {
       s.r[dh] = uint32_t(res >> 32);
       s.r[dl] = uint32_t(res);
-      s.n = (res >> 63) & 1;
-      s.z = res == 0;
+      set_n((res >> 63) & 1);
+      set_z(res == 0);
       s.v = 0;
     } else {
       s.r[dl] = uint32_t(res);
@@ -230,8 +230,8 @@ struct DivL {
       if (qq < INT32_MIN || qq > INT32_MAX) {
         s.v = 1;
         s.c = 0;
-        s.n = 1;
-        s.z = 0;
+        set_n(true);
+        set_z(false);
         return pc;
       }
       q = uint32_t(int32_t(qq));
@@ -242,8 +242,8 @@ struct DivL {
       if (qq > 0xFFFFFFFFull) {
         s.v = 1;
         s.c = 0;
-        s.n = 1;
-        s.z = 0;
+        set_n(true);
+        set_z(false);
         return pc;
       }
       q = uint32_t(qq);
@@ -261,7 +261,7 @@ struct DivL {
 template <int SZ> uint32_t chk_test(uint32_t dn_val, uint32_t bound, uint32_t pc) {
   int32_t d = int32_t(sext<SZ>(dn_val)), b = int32_t(sext<SZ>(bound));
   if (d < 0 || d > b) {
-    s.n = d < 0;
+    set_n(d < 0);
     return take_exception(VEC_CHK, pc, 2, s.ppc);
   }
   return pc;
@@ -286,7 +286,7 @@ struct Chk2Ea {
     } else {
       val &= MASK<SZ>;
     }
-    s.z = val == lo || val == hi;
+    set_z(val == lo || val == hi);
     // Bounds given low <= high as unsigned compare unsigned; otherwise the range crosses zero and is signed.
     bool out;
     if (lo <= hi) {
@@ -311,7 +311,7 @@ struct CasEa {
     uint32_t mem = rd<B, SZ>(ad);
     unsigned dc = ext & 7, du = (ext >> 6) & 7;
     cmp_flags<SZ>(mem, s.r[dc]);
-    if (s.z) wr<B, SZ>(ad, s.r[du]);
+    if (flag_z()) wr<B, SZ>(ad, s.r[du]);
     else set_dreg<SZ>(dc, mem);
     return pc;
   }
@@ -322,9 +322,9 @@ template <class B, int SZ> uint32_t cas2(uint32_t, uint32_t pc) {
   unsigned dc1 = e1 & 7, du1 = (e1 >> 6) & 7, dc2 = e2 & 7, du2 = (e2 >> 6) & 7;
   uint32_t m1 = rd<B, SZ>(a1), m2 = rd<B, SZ>(a2);
   cmp_flags<SZ>(m1, s.r[dc1]);
-  if (s.z) {
+  if (flag_z()) {
     cmp_flags<SZ>(m2, s.r[dc2]);
-    if (s.z) {
+    if (flag_z()) {
       wr<B, SZ>(a1, s.r[du1]);
       wr<B, SZ>(a2, s.r[du2]);
       return pc;

@@ -15,8 +15,8 @@ uint32_t bcd_add(uint32_t d, uint32_t src) {
   uint32_t res = (bin + fix) & 0xFF;
   s.c = s.x = ((carries | (bin & ~res)) >> 7) & 1;
   s.v = ((~bin & res) >> 7) & 1;
-  s.n = (res >> 7) & 1;
-  if (res) s.z = 0;
+  s.n_val = int32_t(sext<1>(res));
+  s.z_val |= res;  // Z only ever cleared
   return res;
 }
 uint32_t bcd_sub(uint32_t d, uint32_t src) {
@@ -26,8 +26,8 @@ uint32_t bcd_sub(uint32_t d, uint32_t src) {
   uint32_t res = (bin - fix) & 0xFF;
   s.c = s.x = ((borrows | (~bin & res)) >> 7) & 1;
   s.v = ((bin & ~res) >> 7) & 1;
-  s.n = (res >> 7) & 1;
-  if (res) s.z = 0;
+  s.n_val = int32_t(sext<1>(res));
+  s.z_val |= res;  // Z only ever cleared
   return res;
 }
 struct NbcdEa {

@@ -95,8 +95,8 @@ struct EoriEa {
 struct ClrEa {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     write_ea<B, SZ, M>(reg_lo(op), pc, 0);
-    s.n = s.v = s.c = 0;
-    s.z = 1;
+    set_nz<SZ>(0);
+    s.v = s.c = 0;
     return pc;
   }
 };

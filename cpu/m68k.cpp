@@ -239,7 +239,7 @@ unsigned m68k_get_reg(void* context, int reg) {
     case M68K_REG_D0 ... M68K_REG_A7: return s.r[reg];
     case M68K_REG_PC: return s.pc;
     case M68K_REG_SR:
-      return s.sys | (s.x << 4) | (s.n << 3) | (s.z << 2) | (s.v << 1) | s.c;
+      return s.sys | ccr_of(s);
     case M68K_REG_SP: return s.r[15];
     case M68K_REG_USP: return sup ? s.usp : s.r[15];
     case M68K_REG_ISP: return (sup && !master) ? s.r[15] : s.isp;

@@ -15,7 +15,12 @@ struct M68kCpu {
   uint32_t ppc;          // address of the instruction being (or last) executed
   uint32_t usp, isp, msp;  // inactive stack pointers; the active one lives in r[15]
   uint32_t sys;          // SR bits 15-8: T1 T0 S M 0 I2 I1 I0 (kept in place, low byte zero)
-  uint16_t x, n, z, v, c;  // condition codes, each 0 or 1 (not bytes: byte stores may alias anything)
+  // Condition codes. N and Z are kept as values the flags are read from: N is set when n_val is
+  // negative, Z when z_val is zero, so an instruction stores its result there instead of testing it.
+  // X, V and C are 0 or 1. None is a byte: byte stores may alias anything.
+  int32_t n_val;
+  uint32_t z_val;
+  uint16_t x, v, c;
   uint32_t vbr, cacr, caar, sfc, dfc;
   uint32_t stopped;      // set by STOP; cleared when execution resumes
 };
@@ -212,14 +217,21 @@ template <int SZ> inline void set_dreg(unsigned n, uint32_t v) {
 
 // ---- status register ----
 
-inline uint32_t get_ccr() {
-  return (g_cpu.x << 4) | (g_cpu.n << 3) | (g_cpu.z << 2) | (g_cpu.v << 1) | g_cpu.c;
+inline bool flag_n() { return g_cpu.n_val < 0; }
+inline bool flag_z() { return g_cpu.z_val == 0; }
+inline void set_n(bool n) { g_cpu.n_val = n ? -1 : 0; }
+inline void set_z(bool z) { g_cpu.z_val = !z; }
+
+inline uint32_t ccr_of(const M68kCpu& s) {
+  return (uint32_t(s.x) << 4) | (uint32_t(s.n_val < 0) << 3) | (uint32_t(s.z_val == 0) << 2) | (uint32_t(s.v) << 1) |
+         s.c;
 }
+inline uint32_t get_ccr() { return ccr_of(g_cpu); }
 inline uint32_t get_sr() { return g_cpu.sys | get_ccr(); }
 inline void set_ccr(uint32_t v) {
   g_cpu.x = (v >> 4) & 1;
-  g_cpu.n = (v >> 3) & 1;
-  g_cpu.z = (v >> 2) & 1;
+  set_n((v >> 3) & 1);
+  set_z((v >> 2) & 1);
   g_cpu.v = (v >> 1) & 1;
   g_cpu.c = v & 1;
 }
@@ -227,18 +239,10 @@ inline void set_ccr(uint32_t v) {
 void set_sr(uint32_t v);
 inline bool supervisor() { return g_cpu.sys & SR_S; }
 
-// N and Z from the sign and zero tests of the operand size, which the host answers with one test.
+// N and Z of a result of the operand size: its sign-extended and its zero-extended value.
 template <int SZ> inline void set_nz(uint32_t res) {
-  if constexpr (SZ == 1) {
-    g_cpu.n = int8_t(res) < 0;
-    g_cpu.z = uint8_t(res) == 0;
-  } else if constexpr (SZ == 2) {
-    g_cpu.n = int16_t(res) < 0;
-    g_cpu.z = uint16_t(res) == 0;
-  } else {
-    g_cpu.n = int32_t(res) < 0;
-    g_cpu.z = res == 0;
-  }
+  g_cpu.n_val = int32_t(sext<SZ>(res));
+  g_cpu.z_val = res & MASK<SZ>;
 }
 template <int SZ> inline void set_logic_flags(uint32_t res) {
   set_nz<SZ>(res);
@@ -345,20 +349,20 @@ template <class B, int SZ, int M, class F> [[gnu::always_inline]] inline void mo
   switch (cc & 15) {
     case 0: return true;
     case 1: return false;
-    case 2: return !s.c && !s.z;         // HI
-    case 3: return s.c || s.z;           // LS
+    case 2: return !s.c && !flag_z();    // HI
+    case 3: return s.c || flag_z();      // LS
     case 4: return !s.c;                 // CC
     case 5: return s.c;                  // CS
-    case 6: return !s.z;                 // NE
-    case 7: return s.z;                  // EQ
+    case 6: return !flag_z();            // NE
+    case 7: return flag_z();             // EQ
     case 8: return !s.v;                 // VC
     case 9: return s.v;                  // VS
-    case 10: return !s.n;                // PL
-    case 11: return s.n;                 // MI
-    case 12: return s.n == s.v;          // GE
-    case 13: return s.n != s.v;          // LT
-    case 14: return !s.z && s.n == s.v;  // GT
-    default: return s.z || s.n != s.v;   // LE
+    case 10: return !flag_n();                     // PL
+    case 11: return flag_n();                      // MI
+    case 12: return flag_n() == bool(s.v);         // GE
+    case 13: return flag_n() != bool(s.v);         // LT
+    case 14: return !flag_z() && flag_n() == bool(s.v);  // GT
+    default: return flag_z() || flag_n() != bool(s.v);   // LE
   }
 }
 

@@ -12,16 +12,16 @@ template <class B, int KIND, int M> void bit_op(unsigned bit, uint32_t op, uint3
   if constexpr (M == EA_DN) {
     uint32_t m = 1u << (bit & 31);
     uint32_t& d = s.r[reg_lo(op)];
-    s.z = (d & m) == 0;
+    set_z((d & m) == 0);
     if constexpr (KIND == 1) d ^= m;
     else if constexpr (KIND == 2) d &= ~m;
     else if constexpr (KIND == 3) d |= m;
   } else if constexpr (KIND == 0) {
-    s.z = (read_ea<B, 1, M>(reg_lo(op), pc) & (1u << (bit & 7))) == 0;
+    set_z((read_ea<B, 1, M>(reg_lo(op), pc) & (1u << (bit & 7))) == 0);
   } else {
     uint32_t m = 1u << (bit & 7);
     modify_ea<B, 1, M>(reg_lo(op), pc, [&](uint32_t d) {
-      s.z = (d & m) == 0;
+      set_z((d & m) == 0);
       if constexpr (KIND == 1) return d ^ m;
       else if constexpr (KIND == 2) return d & ~m;
       else return d | m;
@@ -134,8 +134,7 @@ struct BitField {
     }
     uint32_t field = top & top_mask;
     s.v = s.c = 0;
-    s.n = field >> 31;
-    s.z = field == 0;
+    set_nz<4>(field);
 
     uint32_t new_top;
     switch (kind) {
@@ -153,8 +152,7 @@ struct BitField {
       case 6: new_top = top | top_mask; break;   // BFSET
       default: {                                 // BFINS
         uint32_t ins = width == 32 ? s.r[dn] : s.r[dn] << (32 - width);
-        s.n = ins >> 31;
-        s.z = ins == 0;
+        set_nz<4>(ins);
         new_top = (top & ~top_mask) | ins;
         break;
       }
