@@ -82,11 +82,11 @@ template <class B> uint32_t op_unpk(uint32_t op, uint32_t pc) {
 }  // namespace
 
 template <class B> void bcd_patterns(std::vector<Pattern>& v) {
-  v.push_back(ea(0xFFC0, 0x4800, modes<B, NbcdEa, 1, DATA_ALT>(), 6));
-  v.push_back(fixed(0xF1F0, 0x8100, threaded<B, op_sbcd<B>>, 6));
-  v.push_back(fixed(0xF1F0, 0x8140, threaded<B, op_pack<B>>, 6));
-  v.push_back(fixed(0xF1F0, 0x8180, threaded<B, op_unpk<B>>, 8));
-  v.push_back(fixed(0xF1F0, 0xC100, threaded<B, op_abcd<B>>, 6));
+  v.push_back(ea(0xFFC0, 0x4800, modes<B, NbcdEa, 1, DATA_ALT, 6>()));
+  v.push_back(fixed(0xF1F0, 0x8100, threaded<B, op_sbcd<B>, 6>));
+  v.push_back(fixed(0xF1F0, 0x8140, threaded<B, op_pack<B>, 6>));
+  v.push_back(fixed(0xF1F0, 0x8180, threaded<B, op_unpk<B>, 8>));
+  v.push_back(fixed(0xF1F0, 0xC100, threaded<B, op_abcd<B>, 6>));
 }
 template void bcd_patterns<DirectBus>(std::vector<Pattern>& v);
 template void bcd_patterns<CallbackBus>(std::vector<Pattern>& v);

@@ -137,13 +137,13 @@ uint32_t op_exg_da(uint32_t op, uint32_t pc) { std::swap(s.r[reg_hi(op)], s.r[8 
 // MOVE: size, source mode and destination mode all specialised.
 template <class B, int SZ, int MS, int... MDs>
 void fill_move_row(M68kHandler (&row)[9], std::integer_sequence<int, MDs...>) {
-  ((row[MDs] = &threaded<B, move<B, SZ, MS, MDs>>), ...);
+  ((row[MDs] = &threaded<B, move<B, SZ, MS, MDs>, 4 + mem_cost(MS) + mem_cost(MDs)>), ...);
 }
 template <class B, int SZ, int... MSs> void fill_move(M68kHandler (&grid)[12][9], std::integer_sequence<int, MSs...>) {
   (fill_move_row<B, SZ, MSs>(grid[MSs], std::make_integer_sequence<int, 9>{}), ...);
 }
 
-template <class B, int SZ> void add_moves(M68kHandler* table, uint8_t* cost, unsigned size_bits) {
+template <class B, int SZ> void add_moves(M68kHandler* table, unsigned size_bits) {
   static M68kHandler grid[12][9];
   fill_move<B, SZ>(grid, std::make_integer_sequence<int, 12>{});
   for (uint32_t op = size_bits << 12; op < ((size_bits + 1) << 12); ++op) {
@@ -153,39 +153,38 @@ template <class B, int SZ> void add_moves(M68kHandler* table, uint8_t* cost, uns
     if (ms > EA_IMM || md > EA_AL) continue;  // source modes 7/5-7/7 do not exist
     if (SZ == 1 && (ms == EA_AN || md == EA_AN)) continue;
     table[op] = grid[ms][md];
-    cost[op] = uint8_t(4 + mem_cost(ms) + mem_cost(md));
   }
 }
 
 }  // namespace
 
-template <class B> void move_entries(M68kHandler* table, uint8_t* cost) {
-  add_moves<B, 1>(table, cost, 1);
-  add_moves<B, 4>(table, cost, 2);
-  add_moves<B, 2>(table, cost, 3);
+template <class B> void move_entries(M68kHandler* table) {
+  add_moves<B, 1>(table, 1);
+  add_moves<B, 4>(table, 2);
+  add_moves<B, 2>(table, 3);
 }
-template void move_entries<DirectBus>(M68kHandler* table, uint8_t* cost);
-template void move_entries<CallbackBus>(M68kHandler* table, uint8_t* cost);
+template void move_entries<DirectBus>(M68kHandler* table);
+template void move_entries<CallbackBus>(M68kHandler* table);
 
 template <class B> void data_movement_patterns(std::vector<Pattern>& v) {
-  v.push_back(fixed(0xF138, 0x0108, threaded<B, op_movep<B>>, 12));
+  v.push_back(fixed(0xF138, 0x0108, threaded<B, op_movep<B>, 12>));
   v.push_back(ea(0xF1C0, 0x41C0, modes<B, LeaEa, 4, CTRL>()));
-  v.push_back(fixed(0xFFF8, 0x4808, threaded<B, op_link_l<B>>, 12));
-  v.push_back(ea(0xFFC0, 0x4840, modes<B, PeaEa, 4, CTRL>(), 8));
+  v.push_back(fixed(0xFFF8, 0x4808, threaded<B, op_link_l<B>, 12>));
+  v.push_back(ea(0xFFC0, 0x4840, modes<B, PeaEa, 4, CTRL, 8>()));
   v.push_back(fixed(0xFFF8, 0x4840, threaded<B, op_swap>));
-  v.push_back(ea(0xFFC0, 0x4880, modes<B, MovemToMem, 2, CTRL_ALT | (1u << EA_PD)>(), 8));
-  v.push_back(ea(0xFFC0, 0x48C0, modes<B, MovemToMem, 4, CTRL_ALT | (1u << EA_PD)>(), 8));
+  v.push_back(ea(0xFFC0, 0x4880, modes<B, MovemToMem, 2, CTRL_ALT | (1u << EA_PD), 8>()));
+  v.push_back(ea(0xFFC0, 0x48C0, modes<B, MovemToMem, 4, CTRL_ALT | (1u << EA_PD), 8>()));
   v.push_back(fixed(0xFFF8, 0x4880, threaded<B, op_ext_w>));
   v.push_back(fixed(0xFFF8, 0x48C0, threaded<B, op_ext_l>));
   v.push_back(fixed(0xFFF8, 0x49C0, threaded<B, op_extb_l>));
-  v.push_back(ea(0xFFC0, 0x4C80, modes<B, MovemToReg, 2, CTRL | (1u << EA_PI)>(), 8));
-  v.push_back(ea(0xFFC0, 0x4CC0, modes<B, MovemToReg, 4, CTRL | (1u << EA_PI)>(), 8));
-  v.push_back(fixed(0xFFF8, 0x4E50, threaded<B, op_link_w<B>>, 12));
-  v.push_back(fixed(0xFFF8, 0x4E58, threaded<B, op_unlk<B>>, 12));
+  v.push_back(ea(0xFFC0, 0x4C80, modes<B, MovemToReg, 2, CTRL | (1u << EA_PI), 8>()));
+  v.push_back(ea(0xFFC0, 0x4CC0, modes<B, MovemToReg, 4, CTRL | (1u << EA_PI), 8>()));
+  v.push_back(fixed(0xFFF8, 0x4E50, threaded<B, op_link_w<B>, 12>));
+  v.push_back(fixed(0xFFF8, 0x4E58, threaded<B, op_unlk<B>, 12>));
   v.push_back(fixed(0xF100, 0x7000, threaded<B, op_moveq>));
-  v.push_back(fixed(0xF1F8, 0xC140, threaded<B, op_exg_dd>, 6));
-  v.push_back(fixed(0xF1F8, 0xC148, threaded<B, op_exg_aa>, 6));
-  v.push_back(fixed(0xF1F8, 0xC188, threaded<B, op_exg_da>, 6));
+  v.push_back(fixed(0xF1F8, 0xC140, threaded<B, op_exg_dd, 6>));
+  v.push_back(fixed(0xF1F8, 0xC148, threaded<B, op_exg_aa, 6>));
+  v.push_back(fixed(0xF1F8, 0xC188, threaded<B, op_exg_da, 6>));
 }
 template void data_movement_patterns<DirectBus>(std::vector<Pattern>& v);
 template void data_movement_patterns<CallbackBus>(std::vector<Pattern>& v);

@@ -96,11 +96,15 @@ template <class B, int SZ> void pair_store(uint32_t op, uint32_t dst_addr, uint3
 
 // ---- the decode table ----
 
-// A table entry: the instruction body followed by the dispatch of the next instruction, so that the
-// host jumps from instruction to instruction without returning to the execution loop in between.
-template <class B, auto BODY> Next threaded(uint32_t op, uint32_t pc, int32_t left) {
-  return continue_at<B>(op, BODY(op, pc), left);
+// A table entry: the instruction body, its cost in cycles, then the dispatch of the next instruction,
+// so that the host jumps from instruction to instruction without returning to the execution loop in
+// between. The costs are a coarse model (no processor's timing): 4 cycles, more for memory operands
+// and for the heavier instructions; they only decide how much code a slice runs.
+template <class B, auto BODY, int COST = 4> Next threaded(uint32_t op, uint32_t pc, int32_t left) {
+  return continue_at<B>(BODY(op, pc), left - COST);
 }
+
+constexpr int mem_cost(int mode) { return mode >= EA_AI ? 4 : 0; }
 
 using Modes = std::array<M68kHandler, 12>;
 
@@ -117,41 +121,35 @@ constexpr unsigned BIT_IMM_SRC = 0x7FD;  // BTST #n: data modes except #imm
 constexpr unsigned DN_CTRL = 0x7E5;
 constexpr unsigned DN_CTRL_ALT = 0x1E5;
 
-template <class B, class Op, int SZ, unsigned VALID, int M> constexpr M68kHandler pick() {
-  if constexpr ((VALID >> M) & 1) return &threaded<B, Op::template run<B, SZ, M>>;
+// Memory operands add to the pattern's cost.
+template <class B, class Op, int SZ, unsigned VALID, int COST, int M> constexpr M68kHandler pick() {
+  if constexpr ((VALID >> M) & 1) return &threaded<B, Op::template run<B, SZ, M>, COST + mem_cost(M)>;
   else return nullptr;
 }
-template <class B, class Op, int SZ, unsigned VALID, int... Ms>
+template <class B, class Op, int SZ, unsigned VALID, int COST, int... Ms>
 constexpr Modes modes_of(std::integer_sequence<int, Ms...>) {
-  return Modes{pick<B, Op, SZ, VALID, Ms>()...};
+  return Modes{pick<B, Op, SZ, VALID, COST, Ms>()...};
 }
-template <class B, class Op, int SZ, unsigned VALID> constexpr Modes modes() {
-  return modes_of<B, Op, SZ, VALID>(std::make_integer_sequence<int, 12>{});
+template <class B, class Op, int SZ, unsigned VALID, int COST = 4> constexpr Modes modes() {
+  return modes_of<B, Op, SZ, VALID, COST>(std::make_integer_sequence<int, 12>{});
 }
 
 struct Pattern {
   uint16_t mask, match;
   Modes handlers;   // per addressing mode of bits 5-0; a null entry leaves the opcode as it was
   M68kHandler plain;  // used instead when the low bits are not an effective address
-  uint8_t cost;
 };
 
-inline Pattern ea(uint16_t mask, uint16_t match, const Modes& h, uint8_t cost = 4) {
-  return {mask, match, h, nullptr, cost};
-}
-inline Pattern fixed(uint16_t mask, uint16_t match, M68kHandler f, uint8_t cost = 4) {
-  return {mask, match, {}, f, cost};
-}
+inline Pattern ea(uint16_t mask, uint16_t match, const Modes& h) { return {mask, match, h, nullptr}; }
+inline Pattern fixed(uint16_t mask, uint16_t match, M68kHandler f) { return {mask, match, {}, f}; }
 
 // Size field 00/01/10 in bits 7-6 for the three instantiations of one family.
 template <class B, class Op, unsigned VB, unsigned VWL>
-void sized(std::vector<Pattern>& v, uint16_t mask, uint16_t match, uint8_t cost = 4) {
-  v.push_back(ea(mask | 0xC0, match | 0x00, modes<B, Op, 1, VB>(), cost));
-  v.push_back(ea(mask | 0xC0, match | 0x40, modes<B, Op, 2, VWL>(), cost));
-  v.push_back(ea(mask | 0xC0, match | 0x80, modes<B, Op, 4, VWL>(), cost));
+void sized(std::vector<Pattern>& v, uint16_t mask, uint16_t match) {
+  v.push_back(ea(mask | 0xC0, match | 0x00, modes<B, Op, 1, VB>()));
+  v.push_back(ea(mask | 0xC0, match | 0x40, modes<B, Op, 2, VWL>()));
+  v.push_back(ea(mask | 0xC0, match | 0x80, modes<B, Op, 4, VWL>()));
 }
-
-inline unsigned mem_cost(int mode) { return mode >= EA_AI ? 4 : 0; }
 
 // The patterns of each instruction family, in the order they are applied (a later pattern replaces
 // an earlier one on the opcodes both match).
@@ -163,7 +161,7 @@ template <class B> void shift_and_bit_patterns(std::vector<Pattern>& v);
 template <class B> void program_control_patterns(std::vector<Pattern>& v);
 template <class B> void system_control_patterns(std::vector<Pattern>& v);
 // MOVE and MOVEA fill lines 1-3 directly: size, source and destination mode all specialised.
-template <class B> void move_entries(M68kHandler* table, uint8_t* cost);
+template <class B> void move_entries(M68kHandler* table);
 
 // Illegal words and the A-line and F-line words: the table's entry for every opcode no pattern takes
 // (decode_table.cpp wraps them).

@@ -1,13 +1,13 @@
-// The 65,536-entry decode table of each bus: every opcode's handler and base cost in cycles, filled
-// from the instruction families' patterns.
+// The 65,536-entry decode table of each bus: every opcode's handler, filled from the instruction
+// families' patterns.
 #include "decode_patterns.h"
 
-template <class B> void m68k_build_table(M68kHandler* table, uint8_t* cost) {
+template <class B> void m68k_build_table(M68kHandler* table) {
   for (uint32_t op = 0; op < 0x10000; ++op) {
-    table[op] = (op >> 12) == 0xA ? threaded<B, op_line_a> : (op >> 12) == 0xF ? threaded<B, op_line_f> : threaded<B, op_illegal>;
-    cost[op] = 34;
+    table[op] = (op >> 12) == 0xA ? threaded<B, op_line_a, 34> : (op >> 12) == 0xF ? threaded<B, op_line_f, 34>
+                                                                            : threaded<B, op_illegal, 34>;
   }
-  move_entries<B>(table, cost);
+  move_entries<B>(table);
   std::vector<Pattern> patterns;
   arithmetic_patterns<B>(patterns);
   logical_patterns<B>(patterns);
@@ -23,17 +23,13 @@ template <class B> void m68k_build_table(M68kHandler* table, uint8_t* cost) {
       uint32_t op = p.match | sub;
       if (p.plain) {
         table[op] = p.plain;
-        cost[op] = p.cost;
       } else {
         int mode = ea_mode_of(op);
-        if (mode <= EA_IMM && p.handlers[mode]) {
-          table[op] = p.handlers[mode];
-          cost[op] = uint8_t(p.cost + mem_cost(mode));
-        }
+        if (mode <= EA_IMM && p.handlers[mode]) table[op] = p.handlers[mode];
       }
       if (sub == 0) break;
     }
   }
 }
-template void m68k_build_table<DirectBus>(M68kHandler* table, uint8_t* cost);
-template void m68k_build_table<CallbackBus>(M68kHandler* table, uint8_t* cost);
+template void m68k_build_table<DirectBus>(M68kHandler* table);
+template void m68k_build_table<CallbackBus>(M68kHandler* table);

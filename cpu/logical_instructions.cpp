@@ -132,7 +132,7 @@ template <class B> void logical_patterns(std::vector<Pattern>& v) {
   sized<B, ClrEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4200);
   sized<B, NotEa, DATA_ALT, DATA_ALT>(v, 0xFF00, 0x4600);
   sized<B, TstEa, DATA_NO_IMM | (1u << EA_IMM), ALL>(v, 0xFF00, 0x4A00);
-  v.push_back(ea(0xFFC0, 0x4AC0, modes<B, TasEa, 1, DATA_ALT>(), 8));
+  v.push_back(ea(0xFFC0, 0x4AC0, modes<B, TasEa, 1, DATA_ALT, 8>()));
   sized<B, OrEaDn, DATA, DATA>(v, 0xF100, 0x8000);
   sized<B, OrDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0x8100);
   sized<B, EorDnEa, DATA_ALT, DATA_ALT>(v, 0xF100, 0xB100);

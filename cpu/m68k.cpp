@@ -11,7 +11,6 @@
 M68kCpu g_cpu;
 M68kHandler g_handlers_direct[0x10000];
 M68kHandler g_handlers_callbacks[0x10000];
-uint8_t g_cost[0x10000];
 ChainWindow g_chain_window;
 uint8_t* g_fast_base = nullptr;
 uint64_t g_fast_mask = 0;
@@ -85,8 +84,8 @@ bool g_slice_end_requested = false;
 // ---- operations called by the embedder ----
 
 void m68k_init() {
-  m68k_build_table<DirectBus>(g_handlers_direct, g_cost);
-  m68k_build_table<CallbackBus>(g_handlers_callbacks, g_cost);
+  m68k_build_table<DirectBus>(g_handlers_direct);
+  m68k_build_table<CallbackBus>(g_handlers_callbacks);
   std::memset(&g_cpu, 0, sizeof g_cpu);
 }
 

@@ -175,10 +175,9 @@ template <class B> [[gnu::always_inline]] inline uint32_t pop32() {
 
 // ---- the chain of instructions ----
 
-// The decode tables of the two buses and the base cost of each opcode in cycles.
+// The decode tables of the two buses.
 extern M68kHandler g_handlers_direct[0x10000];
 extern M68kHandler g_handlers_callbacks[0x10000];
-extern uint8_t g_cost[0x10000];
 
 // The stretch of addresses [lo, lo + span) where instructions may follow one another without a
 // return to the execution loop: the loop sets it to where the instruction hook has nothing to do.
@@ -190,8 +189,7 @@ extern ChainWindow g_chain_window;
 
 // The dispatch at the end of every table entry. The chain is bounded by the budget the loop hands
 // out, so even where the compiler makes the jump a call, the host stack stays shallow.
-template <class B> [[gnu::always_inline]] inline Next continue_at(uint32_t op, uint32_t pc, int32_t left) {
-  left -= g_cost[op];
+template <class B> [[gnu::always_inline]] inline Next continue_at(uint32_t pc, int32_t left) {
   if (__builtin_expect(left <= 0, 0) || pc - g_chain_window.lo >= g_chain_window.span) return next_of(pc, left);
   g_cpu.ppc = pc;
   uint32_t next = B::rd16(pc);
@@ -366,5 +364,5 @@ template <class B, int SZ, int M, class F> [[gnu::always_inline]] inline void mo
   }
 }
 
-// Builds the 65,536-entry decode table of one bus and the base cost of each opcode.
-template <class B> void m68k_build_table(M68kHandler* table, uint8_t* cost);
+// Builds the 65,536-entry decode table of one bus.
+template <class B> void m68k_build_table(M68kHandler* table);

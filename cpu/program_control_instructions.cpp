@@ -87,11 +87,11 @@ template <class B> uint32_t op_rtd(uint32_t, uint32_t pc) {
 
 template <class B, unsigned... C>
 constexpr std::array<M68kHandler, 16> bcc_handlers(std::integer_sequence<unsigned, C...>) {
-  return {&threaded<B, op_bcc<B, C>>...};
+  return {&threaded<B, op_bcc<B, C>, 10>...};
 }
 template <class B, unsigned... C>
 constexpr std::array<M68kHandler, 16> dbcc_handlers(std::integer_sequence<unsigned, C...>) {
-  return {&threaded<B, op_dbcc<B, C>>...};
+  return {&threaded<B, op_dbcc<B, C>, 10>...};
 }
 
 }  // namespace
@@ -100,16 +100,16 @@ template <class B> void program_control_patterns(std::vector<Pattern>& v) {
   constexpr auto BCC = bcc_handlers<B>(std::make_integer_sequence<unsigned, 16>{});
   constexpr auto DBCC = dbcc_handlers<B>(std::make_integer_sequence<unsigned, 16>{});
   v.push_back(fixed(0xFFFF, 0x4E71, threaded<B, op_nop>));
-  v.push_back(fixed(0xFFFF, 0x4E74, threaded<B, op_rtd<B>>, 16));
-  v.push_back(fixed(0xFFFF, 0x4E75, threaded<B, op_rts<B>>, 12));
-  v.push_back(fixed(0xFFFF, 0x4E77, threaded<B, op_rtr<B>>, 16));
-  v.push_back(ea(0xFFC0, 0x4E80, modes<B, JsrEa, 4, CTRL>(), 12));
-  v.push_back(ea(0xFFC0, 0x4EC0, modes<B, JmpEa, 4, CTRL>(), 8));
+  v.push_back(fixed(0xFFFF, 0x4E74, threaded<B, op_rtd<B>, 16>));
+  v.push_back(fixed(0xFFFF, 0x4E75, threaded<B, op_rts<B>, 12>));
+  v.push_back(fixed(0xFFFF, 0x4E77, threaded<B, op_rtr<B>, 16>));
+  v.push_back(ea(0xFFC0, 0x4E80, modes<B, JsrEa, 4, CTRL, 12>()));
+  v.push_back(ea(0xFFC0, 0x4EC0, modes<B, JmpEa, 4, CTRL, 8>()));
   v.push_back(ea(0xF0C0, 0x50C0, modes<B, SccEa, 1, DATA_ALT>()));
-  for (uint16_t cc = 0; cc < 16; ++cc) v.push_back(fixed(0xFFF8, uint16_t(0x50C8 | cc << 8), DBCC[cc], 10));
-  for (uint16_t cc = 0; cc < 16; ++cc) v.push_back(fixed(0xFF00, uint16_t(0x6000 | cc << 8), BCC[cc], 10));
-  v.push_back(fixed(0xFF00, 0x6000, threaded<B, op_bra<B>>, 10));
-  v.push_back(fixed(0xFF00, 0x6100, threaded<B, op_bsr<B>>, 18));
+  for (uint16_t cc = 0; cc < 16; ++cc) v.push_back(fixed(0xFFF8, uint16_t(0x50C8 | cc << 8), DBCC[cc]));
+  for (uint16_t cc = 0; cc < 16; ++cc) v.push_back(fixed(0xFF00, uint16_t(0x6000 | cc << 8), BCC[cc]));
+  v.push_back(fixed(0xFF00, 0x6000, threaded<B, op_bra<B>, 10>));
+  v.push_back(fixed(0xFF00, 0x6100, threaded<B, op_bsr<B>, 18>));
 }
 template void program_control_patterns<DirectBus>(std::vector<Pattern>& v);
 template void program_control_patterns<CallbackBus>(std::vector<Pattern>& v);

@@ -180,18 +180,18 @@ template <class B> void shift_and_bit_patterns(std::vector<Pattern>& v) {
   v.push_back(ea(0xFFC0, 0x0840, modes<B, BitImm<1>, 1, DATA_ALT>()));
   v.push_back(ea(0xFFC0, 0x0880, modes<B, BitImm<2>, 1, DATA_ALT>()));
   v.push_back(ea(0xFFC0, 0x08C0, modes<B, BitImm<3>, 1, DATA_ALT>()));
-  v.push_back(fixed(0xF0C0, 0xE000, threaded<B, shift_reg<1>>, 6));
-  v.push_back(fixed(0xF0C0, 0xE040, threaded<B, shift_reg<2>>, 6));
-  v.push_back(fixed(0xF0C0, 0xE080, threaded<B, shift_reg<4>>, 6));
-  v.push_back(ea(0xF8C0, 0xE0C0, modes<B, ShiftMem, 2, MEM_ALT>(), 8));
-  v.push_back(ea(0xFFC0, 0xE8C0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFTST
-  v.push_back(ea(0xFFC0, 0xE9C0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFEXTU
-  v.push_back(ea(0xFFC0, 0xEAC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFCHG
-  v.push_back(ea(0xFFC0, 0xEBC0, modes<B, BitField, 4, DN_CTRL>(), 12));  // BFEXTS
-  v.push_back(ea(0xFFC0, 0xECC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFCLR
-  v.push_back(ea(0xFFC0, 0xEDC0, modes<B, BitField, 4, DN_CTRL>(), 16));  // BFFFO
-  v.push_back(ea(0xFFC0, 0xEEC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFSET
-  v.push_back(ea(0xFFC0, 0xEFC0, modes<B, BitField, 4, DN_CTRL_ALT>(), 16));  // BFINS
+  v.push_back(fixed(0xF0C0, 0xE000, threaded<B, shift_reg<1>, 6>));
+  v.push_back(fixed(0xF0C0, 0xE040, threaded<B, shift_reg<2>, 6>));
+  v.push_back(fixed(0xF0C0, 0xE080, threaded<B, shift_reg<4>, 6>));
+  v.push_back(ea(0xF8C0, 0xE0C0, modes<B, ShiftMem, 2, MEM_ALT, 8>()));
+  v.push_back(ea(0xFFC0, 0xE8C0, modes<B, BitField, 4, DN_CTRL, 12>()));  // BFTST
+  v.push_back(ea(0xFFC0, 0xE9C0, modes<B, BitField, 4, DN_CTRL, 12>()));  // BFEXTU
+  v.push_back(ea(0xFFC0, 0xEAC0, modes<B, BitField, 4, DN_CTRL_ALT, 16>()));  // BFCHG
+  v.push_back(ea(0xFFC0, 0xEBC0, modes<B, BitField, 4, DN_CTRL, 12>()));  // BFEXTS
+  v.push_back(ea(0xFFC0, 0xECC0, modes<B, BitField, 4, DN_CTRL_ALT, 16>()));  // BFCLR
+  v.push_back(ea(0xFFC0, 0xEDC0, modes<B, BitField, 4, DN_CTRL, 16>()));  // BFFFO
+  v.push_back(ea(0xFFC0, 0xEEC0, modes<B, BitField, 4, DN_CTRL_ALT, 16>()));  // BFSET
+  v.push_back(ea(0xFFC0, 0xEFC0, modes<B, BitField, 4, DN_CTRL_ALT, 16>()));  // BFINS
 }
 template void shift_and_bit_patterns<DirectBus>(std::vector<Pattern>& v);
 template void shift_and_bit_patterns<CallbackBus>(std::vector<Pattern>& v);

@@ -175,27 +175,27 @@ uint32_t op_line_a(uint32_t, uint32_t) { return exception_at_instruction(VEC_LIN
 uint32_t op_line_f(uint32_t, uint32_t) { return exception_at_instruction(VEC_LINE_F); }
 
 template <class B> void system_control_patterns(std::vector<Pattern>& v) {
-  v.push_back(fixed(0xFFFF, 0x003C, threaded<B, op_ori_ccr<B>>, 8));
-  v.push_back(fixed(0xFFFF, 0x007C, threaded<B, op_ori_sr<B>>, 8));
-  v.push_back(fixed(0xFFFF, 0x023C, threaded<B, op_andi_ccr<B>>, 8));
-  v.push_back(fixed(0xFFFF, 0x027C, threaded<B, op_andi_sr<B>>, 8));
-  v.push_back(fixed(0xFFFF, 0x0A3C, threaded<B, op_eori_ccr<B>>, 8));
-  v.push_back(fixed(0xFFFF, 0x0A7C, threaded<B, op_eori_sr<B>>, 8));
+  v.push_back(fixed(0xFFFF, 0x003C, threaded<B, op_ori_ccr<B>, 8>));
+  v.push_back(fixed(0xFFFF, 0x007C, threaded<B, op_ori_sr<B>, 8>));
+  v.push_back(fixed(0xFFFF, 0x023C, threaded<B, op_andi_ccr<B>, 8>));
+  v.push_back(fixed(0xFFFF, 0x027C, threaded<B, op_andi_sr<B>, 8>));
+  v.push_back(fixed(0xFFFF, 0x0A3C, threaded<B, op_eori_ccr<B>, 8>));
+  v.push_back(fixed(0xFFFF, 0x0A7C, threaded<B, op_eori_sr<B>, 8>));
   sized<B, MovesEa, MEM_ALT, MEM_ALT>(v, 0xFF00, 0x0E00);
   v.push_back(ea(0xFFC0, 0x40C0, modes<B, MoveFromSr, 2, DATA_ALT>()));
   v.push_back(ea(0xFFC0, 0x42C0, modes<B, MoveFromCcr, 2, DATA_ALT>()));
-  v.push_back(ea(0xFFC0, 0x44C0, modes<B, MoveToCcr, 2, DATA>(), 8));
-  v.push_back(ea(0xFFC0, 0x46C0, modes<B, MoveToSr, 2, DATA>(), 8));
+  v.push_back(ea(0xFFC0, 0x44C0, modes<B, MoveToCcr, 2, DATA, 8>()));
+  v.push_back(ea(0xFFC0, 0x46C0, modes<B, MoveToSr, 2, DATA, 8>()));
   v.push_back(fixed(0xFFF8, 0x4848, threaded<B, op_illegal>));  // BKPT: no debugger hardware
   v.push_back(fixed(0xFFFF, 0x4AFC, threaded<B, op_illegal>));
-  v.push_back(fixed(0xFFF0, 0x4E40, threaded<B, op_trap>, 20));
+  v.push_back(fixed(0xFFF0, 0x4E40, threaded<B, op_trap, 20>));
   v.push_back(fixed(0xFFF8, 0x4E60, threaded<B, op_move_to_usp>));
   v.push_back(fixed(0xFFF8, 0x4E68, threaded<B, op_move_from_usp>));
   v.push_back(fixed(0xFFFF, 0x4E70, threaded<B, op_reset>));
   v.push_back(fixed(0xFFFF, 0x4E72, threaded<B, op_stop<B>>));
-  v.push_back(fixed(0xFFFF, 0x4E73, threaded<B, op_rte<B>>, 20));
+  v.push_back(fixed(0xFFFF, 0x4E73, threaded<B, op_rte<B>, 20>));
   v.push_back(fixed(0xFFFF, 0x4E76, threaded<B, op_trapv>));
-  v.push_back(fixed(0xFFFE, 0x4E7A, threaded<B, op_movec<B>>, 8));
+  v.push_back(fixed(0xFFFE, 0x4E7A, threaded<B, op_movec<B>, 8>));
   v.push_back(fixed(0xF0FF, 0x50FA, threaded<B, op_trapcc>));
   v.push_back(fixed(0xF0FF, 0x50FB, threaded<B, op_trapcc>));
   v.push_back(fixed(0xF0FF, 0x50FC, threaded<B, op_trapcc>));
