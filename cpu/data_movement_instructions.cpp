@@ -22,10 +22,16 @@ template <class B, int SZ, int MS, int MD> uint32_t move(uint32_t op, uint32_t p
 
 // Effective addresses as values.
 struct LeaEa {
-  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { s.r[8 + reg_hi(op)] = ea_addr<B, 4, M>(reg_lo(op), pc); return pc; }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    s.r[8 + reg_hi(op)] = ea_addr<B, 4, M>(reg_lo(op), pc);
+    return pc;
+  }
 };
 struct PeaEa {
-  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { push32<B>(ea_addr<B, 4, M>(reg_lo(op), pc)); return pc; }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    push32<B>(ea_addr<B, 4, M>(reg_lo(op), pc));
+    return pc;
+  }
 };
 
 // MOVEM. Register to memory: with -(An) the mask runs A7..D0 and the registers are stored downwards;
@@ -107,7 +113,10 @@ template <class B> void link(uint32_t op, uint32_t disp) {
   s.r[an] = s.r[15];
   s.r[15] += disp;
 }
-template <class B> uint32_t op_link_w(uint32_t op, uint32_t pc) { link<B>(op, sext<2>(fetch16<B>(pc))); return pc; }
+template <class B> uint32_t op_link_w(uint32_t op, uint32_t pc) {
+  link<B>(op, sext<2>(fetch16<B>(pc)));
+  return pc;
+}
 template <class B> uint32_t op_link_l(uint32_t op, uint32_t pc) { link<B>(op, fetch32<B>(pc)); return pc; }
 template <class B> uint32_t op_unlk(uint32_t op, uint32_t pc) {
   unsigned an = 8 + reg_lo(op);
@@ -131,7 +140,10 @@ template <class B> uint32_t op_movep(uint32_t op, uint32_t pc) {
 
 
 uint32_t op_exg_dd(uint32_t op, uint32_t pc) { std::swap(s.r[reg_hi(op)], s.r[reg_lo(op)]); return pc; }
-uint32_t op_exg_aa(uint32_t op, uint32_t pc) { std::swap(s.r[8 + reg_hi(op)], s.r[8 + reg_lo(op)]); return pc; }
+uint32_t op_exg_aa(uint32_t op, uint32_t pc) {
+  std::swap(s.r[8 + reg_hi(op)], s.r[8 + reg_lo(op)]);
+  return pc;
+}
 uint32_t op_exg_da(uint32_t op, uint32_t pc) { std::swap(s.r[reg_hi(op)], s.r[8 + reg_lo(op)]); return pc; }
 
 // MOVE: size, source mode and destination mode all specialised.

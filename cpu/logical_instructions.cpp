@@ -111,7 +111,10 @@ struct NotEa {
   }
 };
 struct TstEa {
-  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { set_logic_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc)); return pc; }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    set_logic_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
+    return pc;
+  }
 };
 struct TasEa {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {

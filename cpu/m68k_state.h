@@ -333,7 +333,8 @@ template <class B, int SZ, int M> [[gnu::always_inline]] inline void write_ea(un
 }
 
 // Read-modify-write of an operand: f(old) returns the new value, computed once.
-template <class B, int SZ, int M, class F> [[gnu::always_inline]] inline void modify_ea(unsigned reg, uint32_t& pc, F f) {
+template <class B, int SZ, int M, class F>
+[[gnu::always_inline]] inline void modify_ea(unsigned reg, uint32_t& pc, F f) {
   if constexpr (M == EA_DN) set_dreg<SZ>(reg, f(g_cpu.r[reg] & MASK<SZ>));
   else {
     uint32_t ad = ea_addr<B, SZ, M>(reg, pc);

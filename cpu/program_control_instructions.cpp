@@ -17,14 +17,15 @@ struct SccEa {
 
 // Jumps.
 struct JmpEa {
-  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { pc = ea_addr<B, 4, M>(reg_lo(op), pc); return pc; }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    return ea_addr<B, 4, M>(reg_lo(op), pc);
+  }
 };
 struct JsrEa {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t target = ea_addr<B, 4, M>(reg_lo(op), pc);
     push32<B>(pc);
-    pc = target;
-    return pc;
+    return target;
   }
 };
 
@@ -34,8 +35,7 @@ template <class B> uint32_t op_bra(uint32_t op, uint32_t pc) {
   if (disp == 0) disp = sext<2>(fetch16<B>(pc));
   else if (disp == 0xFF) disp = fetch32<B>(pc);
   else disp = sext<1>(disp);
-  pc = base + disp;
-  return pc;
+  return base + disp;
 }
 template <class B> uint32_t op_bsr(uint32_t op, uint32_t pc) {
   uint32_t base = pc;
@@ -44,8 +44,7 @@ template <class B> uint32_t op_bsr(uint32_t op, uint32_t pc) {
   else if (disp == 0xFF) disp = fetch32<B>(pc);
   else disp = sext<1>(disp);
   push32<B>(pc);
-  pc = base + disp;
-  return pc;
+  return base + disp;
 }
 // Bcc and DBcc are the hottest control flow: one instantiation per condition.
 template <class B, unsigned CC> uint32_t op_bcc(uint32_t op, uint32_t pc) {
@@ -71,11 +70,10 @@ template <class B, unsigned CC> uint32_t op_dbcc(uint32_t op, uint32_t pc) {
   return pc;
 }
 uint32_t op_nop(uint32_t, uint32_t pc) { return pc; }
-template <class B> uint32_t op_rts(uint32_t, uint32_t pc) { pc = pop32<B>(); return pc; }
-template <class B> uint32_t op_rtr(uint32_t, uint32_t pc) {
+template <class B> uint32_t op_rts(uint32_t, uint32_t) { return pop32<B>(); }
+template <class B> uint32_t op_rtr(uint32_t, uint32_t) {
   set_ccr(pop16<B>());
-  pc = pop32<B>();
-  return pc;
+  return pop32<B>();
 }
 template <class B> uint32_t op_rtd(uint32_t, uint32_t pc) {
   uint32_t disp = sext<2>(fetch16<B>(pc));

@@ -29,7 +29,10 @@ template <class B, int KIND, int M> void bit_op(unsigned bit, uint32_t op, uint3
   }
 }
 template <int KIND> struct BitDyn {
-  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { bit_op<B, KIND, M>(s.r[reg_hi(op)], op, pc); return pc; }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    bit_op<B, KIND, M>(s.r[reg_hi(op)], op, pc);
+    return pc;
+  }
 };
 template <int KIND> struct BitImm {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {

@@ -17,10 +17,16 @@ struct MoveFromSr {
   }
 };
 struct MoveFromCcr {
-  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { write_ea<B, 2, M>(reg_lo(op), pc, get_ccr()); return pc; }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    write_ea<B, 2, M>(reg_lo(op), pc, get_ccr());
+    return pc;
+  }
 };
 struct MoveToCcr {
-  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) { set_ccr(read_ea<B, 2, M>(reg_lo(op), pc)); return pc; }
+  template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    set_ccr(read_ea<B, 2, M>(reg_lo(op), pc));
+    return pc;
+  }
 };
 struct MoveToSr {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
@@ -148,9 +154,18 @@ template <class B> uint32_t op_movec(uint32_t op, uint32_t pc) {
 
 
 // Status register immediates.
-template <class B> uint32_t op_ori_ccr(uint32_t, uint32_t pc) { set_ccr(get_ccr() | fetch16<B>(pc)); return pc; }
-template <class B> uint32_t op_andi_ccr(uint32_t, uint32_t pc) { set_ccr(get_ccr() & fetch16<B>(pc)); return pc; }
-template <class B> uint32_t op_eori_ccr(uint32_t, uint32_t pc) { set_ccr(get_ccr() ^ fetch16<B>(pc)); return pc; }
+template <class B> uint32_t op_ori_ccr(uint32_t, uint32_t pc) {
+  set_ccr(get_ccr() | fetch16<B>(pc));
+  return pc;
+}
+template <class B> uint32_t op_andi_ccr(uint32_t, uint32_t pc) {
+  set_ccr(get_ccr() & fetch16<B>(pc));
+  return pc;
+}
+template <class B> uint32_t op_eori_ccr(uint32_t, uint32_t pc) {
+  set_ccr(get_ccr() ^ fetch16<B>(pc));
+  return pc;
+}
 template <class B> uint32_t op_ori_sr(uint32_t, uint32_t pc) {
   if (!supervisor()) return privilege_violation();
   set_sr(get_sr() | fetch16<B>(pc));
