@@ -7,8 +7,12 @@ cmake/cpu.cmake gives it in an optimised build. Then it runs the two benchmark
 workloads (workload.s and the compiled C workload) on both memory paths, old and new alternately,
 and prints the median emulated instructions per second of each and the ratio new / old.
 
-Usage: bench/cpu/compare_cores.py [--base COMMIT] [--repeats N] [--build DIR] [--paths direct,callbacks]
+Usage: bench/cpu/compare_cores.py [--base COMMIT] [--repeats N] [--build DIR] [--paths direct,callbacks] [--count]
 The workload images come from DIR (default build/), built there first through CMake.
+
+With --count it also runs each core once under valgrind's callgrind and prints the host instructions
+per emulated instruction of the timed run: a figure that, unlike the rates, does not move with the
+load of a shared machine.
 """
 import argparse
 import concurrent.futures
@@ -23,6 +27,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 CORE_FLAGS = ["-std=c++20", "-O2", "-g", "-DNDEBUG"]  # an optimised build; the tree's own core options follow
 HARNESS_FLAGS = ["-std=c++20", "-O2", "-g", "-DNDEBUG"]
 WORKLOADS = [("asm", "cpu_workload.bin"), ("C", "compiled_workload.bin")]
+COUNT_ITERATIONS = {"asm": 20000, "C": 4}  # about a million emulated instructions each
 PATHS = ["callbacks", "direct"]
 
 
@@ -67,12 +72,22 @@ def measure(exe, path):
     return float(rate.group(1)), check.group(0) if check else ""
 
 
+def host_instructions(exe, workload, path):
+    """Host instructions per emulated instruction of one timed run, counted by callgrind."""
+    r = subprocess.run(["valgrind", "--tool=callgrind", "--toggle-collect=*timed_runs*", "--callgrind-out-file=/dev/null",
+                        exe, "1", str(COUNT_ITERATIONS[workload]), path], check=True, capture_output=True, text=True)
+    collected = int(re.search(r"Collected : (\d+)", r.stderr).group(1))
+    emulated = int(re.search(r"(\d+) instructions in", r.stdout).group(1))
+    return collected / emulated
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--base", default="20fec7091203")
     ap.add_argument("--repeats", type=int, default=7)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
     ap.add_argument("--paths", default=",".join(PATHS), help="memory paths to run, comma-separated")
+    ap.add_argument("--count", action="store_true", help="also count host instructions with callgrind")
     args = ap.parse_args()
     paths = args.paths.split(",")
 
@@ -102,6 +117,13 @@ def main():
                         sys.exit(f"the cores disagree on the {w} workload: {sorted(checks)}")
             print(f"repeat {r + 1} of {args.repeats} done", file=sys.stderr)
 
+        counts = {}
+        if args.count:
+            for w, _ in WORKLOADS:
+                for p in paths:
+                    for c in cores:
+                        counts[(w, p, c)] = host_instructions(cores[c][w], w, p)
+
     print(f"median million emulated instructions/s over {args.repeats} alternating runs "
           f"(old = {args.base}, new = working tree)")
     print("(best: the fastest run of each, the one a busy machine disturbed least)")
@@ -112,6 +134,13 @@ def main():
             old, new = rates[(w, p, "old")], rates[(w, p, "new")]
             mo, mn, bo, bn = statistics.median(old), statistics.median(new), max(old), max(new)
             print(f"{w:<10}{p:<13}{mo:8.1f}{mn:8.1f}{mn / mo:9.2f}{bo:10.1f}{bn:10.1f}{bn / bo:9.2f}")
+    if counts:
+        print("host instructions per emulated instruction (callgrind, one timed run)")
+        print(f"{'workload':<10}{'memory path':<13}{'old':>8}{'new':>8}{'old/new':>9}")
+        for w, _ in WORKLOADS:
+            for p in paths:
+                old, new = counts[(w, p, "old")], counts[(w, p, "new")]
+                print(f"{w:<10}{p:<13}{old:8.1f}{new:8.1f}{old / new:9.2f}")
 
 
 if __name__ == "__main__":

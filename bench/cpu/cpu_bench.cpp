@@ -1,8 +1,11 @@
 // Runs a CPU-bound 68k workload through the core with an instruction hook installed, the way the
-// program does (slices of 100,000 cycles, a hook comparing the PC with two addresses), and prints
-// emulated instructions and cycles per second, and the workload's D0 at the end as a checksum.
-// The workload image is chosen at build time (cpu_bench: workload.s, cpu_c_bench: compiled C).
+// program does (slices of 100,000 cycles, a hook comparing the PC with two addresses, called only at
+// the addresses the program names when the core can be told them), and prints emulated instructions
+// and cycles per second, and the workload's D0 at the end as a checksum. The workload image is
+// chosen at build time (cpu_bench: workload.s, cpu_c_bench: compiled C).
 // Usage: cpu_bench [repeats [iterations [callbacks|direct]]]
+// CPU_BENCH_HOOK_EVERY=1 calls the hook before every instruction instead. The timed runs are all
+// inside timed_runs(), so that an instruction counter can be limited to them.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +83,16 @@ Timing run() {
   return {cpu_seconds() - c0, std::chrono::duration<double>(t1 - t0).count(), cycles};
 }
 
+// The timed runs on one memory path; returns the fastest.
+[[gnu::noinline]] Timing timed_runs(int repeats) {
+  Timing best{1e9, 1e9, 0};
+  for (int i = 0; i < repeats; ++i) {
+    Timing t = run();
+    if (t.cpu < best.cpu) best = t;
+  }
+  return best;
+}
+
 }  // namespace
 
 unsigned m68k_read_memory_8(unsigned a) { return rb(a); }
@@ -125,11 +138,7 @@ int main(int argc, char** argv) {
   for (int fast = 0; fast < 2; ++fast) {
     if ((only == "callbacks" && fast) || (only == "direct" && !fast)) continue;
     m68k_set_fast_memory(fast ? g_mem : nullptr, MASK);
-    Timing best{1e9, 1e9, 0};
-    for (int i = 0; i < repeats; ++i) {
-      Timing t = run();
-      if (t.cpu < best.cpu) best = t;
-    }
+    Timing best = timed_runs(repeats);
     std::printf("%-18s %lld instructions in %.3f s of CPU time (%.3f s wall): %.1f million instructions/s, "
                 "%.1f million cycles/s\n",
                 fast ? "direct memory:" : "memory callbacks:", instructions, best.cpu, best.wall,
