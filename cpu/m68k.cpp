@@ -12,6 +12,7 @@ M68kCpu g_cpu;
 M68kHandler g_handlers_direct[0x10000];
 M68kHandler g_handlers_callbacks[0x10000];
 ChainWindow g_chain_window;
+bool g_slice_end_requested = false;
 uint8_t* g_fast_base = nullptr;
 uint64_t g_fast_mask = 0;
 
@@ -78,8 +79,6 @@ template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t 
 }
 template uint32_t ea_index_full<DirectBus>(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc);
 template uint32_t ea_index_full<CallbackBus>(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc);
-
-bool g_slice_end_requested = false;
 
 // ---- operations called by the embedder ----
 

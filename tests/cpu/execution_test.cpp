@@ -226,7 +226,8 @@ TEST_F(Cpu, HookRangesCallTheHookExactlyInsideThem) {
     g_ppc_seen.clear();
     g_on_pc = [](unsigned) { g_ppc_seen.push_back(m68k_get_reg(nullptr, M68K_REG_PPC)); };
     m68k_set_instr_hook_callback(recording_hook);
-    const M68kAddressRange ranges[] = {{PROG + 8, PROG + 9}, {PROG + 2, PROG + 4}, {PROG + 3, PROG + 5}, {PROG + 20, PROG + 20}};
+    const M68kAddressRange ranges[] = {
+        {PROG + 8, PROG + 9}, {PROG + 2, PROG + 4}, {PROG + 3, PROG + 5}, {PROG + 20, PROG + 20}};
     m68k_set_instr_hook_ranges(ranges, 4);
     EXPECT_EQ(m68k_execute(16 * nop), 16 * nop);
     EXPECT_EQ(g_seen, (std::vector<unsigned>{PROG + 2, PROG + 4, PROG + 8, PROG + 20}));
