@@ -38,9 +38,9 @@ extern uint64_t g_fast_mask;
 // current only outside them (in the hook, in exceptions, between runs).
 //
 // A decode-table entry runs one body and then, while the budget `left` lasts and the next PC stays
-// inside g_chain_window, fetches the next opcode and jumps to its entry itself (see continue_at), so a run
-// of instructions makes no round trip through the execution loop. It returns the PC and budget at
-// which the chain stopped.
+// inside g_chain_window, fetches the next opcode and jumps to its entry itself (see continue_at), so
+// a run of instructions makes no round trip through the execution loop. It returns the PC and budget
+// at which the chain stopped.
 //
 // The pair is packed in one integer (PC low, budget high): the compiler turns a call that returns a
 // scalar into a jump, where one that returns a structure is kept as a call.
