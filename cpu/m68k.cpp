@@ -48,9 +48,8 @@ uint32_t take_exception(unsigned vec, uint32_t pc, unsigned format, uint32_t add
   wr16(sp -= 2, (format << 12) | (vec * 4));
   wr32(sp -= 4, pc);
   wr16(sp -= 2, old);
-  g_cpu.pc = rd32(g_cpu.vbr + vec * 4);
   g_cpu.stopped = 0;
-  return g_cpu.pc;
+  return rd32(g_cpu.vbr + vec * 4);
 }
 
 uint32_t exception_at_instruction(unsigned vec) { return take_exception(vec, g_cpu.ppc); }

@@ -35,7 +35,7 @@ extern uint64_t g_fast_mask;
 
 // Instruction bodies get the opcode and the address after the opcode word, and return the address
 // of the next instruction. The PC travels in registers from instruction to instruction: g_cpu.pc is
-// current only outside them (in the hook, in exceptions, between runs).
+// current only outside them (in the hook and between runs).
 //
 // A decode-table entry runs one body and then, while the budget `left` lasts and the next PC stays
 // inside g_chain_window, fetches the next opcode and jumps to its entry itself (see continue_at), so
