@@ -121,7 +121,7 @@ void m68k_set_instr_hook_ranges(const M68kAddressRange* ranges, unsigned count) 
 }
 
 void m68k_set_fast_memory(uint8_t* base, uint32_t mask) {
-  g_fast_base = base;
+  g_fast_base = mask ? base : nullptr;
   g_fast_mask = mask;
 }
 
@@ -146,9 +146,21 @@ template <class T> [[gnu::always_inline]] inline bool differs(T in_memory, T hel
 // the ranges the embedder named.
 enum class HookMode { NONE, EVERY, RANGES };
 
+// A stretch of addresses [lo, lo + span) where the hook wants no instruction.
+struct QuietStretch {
+  uint32_t lo, span;
+};
+
+// The chain window of a quiet stretch: all its addresses, and its even addresses.
+ChainWindow chain_window_of(QuietStretch q) {
+  uint32_t skipped = q.lo & 1;
+  uint32_t span = q.span < skipped ? 0 : q.span - skipped;
+  return {q.lo, q.span, q.lo + skipped, span / 2 + (span & 1)};
+}
+
 // Whether the hook wants `pc`. When it does not, `quiet` becomes the stretch of addresses around pc
 // where it wants none, so that instructions there run as one chain.
-[[gnu::noinline]] bool hook_wanted(uint32_t pc, ChainWindow& quiet) {
+[[gnu::noinline]] bool hook_wanted(uint32_t pc, QuietStretch& quiet) {
   uint32_t gap_first = 0, gap_last = 0xFFFFFFFF;
   for (const M68kAddressRange& r : g_hook_ranges) {
     if (pc < r.first) {
@@ -175,7 +187,7 @@ template <class B, HookMode H> void run_slice() {
   const M68kHandler* const table = std::is_same_v<B, DirectBus> ? g_handlers_direct : g_handlers_callbacks;
   uint32_t pc = g_cpu.pc;
   int32_t remaining = m68ki_remaining_cycles;
-  ChainWindow quiet = H == HookMode::NONE ? ChainWindow{0, 0xFFFFFFFF} : ChainWindow{0, 0};
+  QuietStretch quiet = H == HookMode::NONE ? QuietStretch{0, 0xFFFFFFFF} : QuietStretch{0, 0};
   do {
     if (H != HookMode::NONE && pc - quiet.lo >= quiet.span && (H == HookMode::EVERY || hook_wanted(pc, quiet))) {
       g_cpu.pc = pc;
@@ -184,11 +196,14 @@ template <class B, HookMode H> void run_slice() {
       if (differs(g_cpu.pc, pc)) pc = pc_set_by_hook();
       if (differs(m68ki_remaining_cycles, remaining)) remaining = budget_set_by_hook();
     }
-    g_chain_window = quiet;
+    g_chain_window = chain_window_of(quiet);
     g_cpu.ppc = pc;
     uint32_t op = B::rd16(pc);
     int32_t budget = remaining < CHAIN_CYCLES ? remaining : CHAIN_CYCLES;
-    Next end = table[op](op, pc + 2, budget);
+    // The direct bus's handlers read the instruction stream at even addresses only; an instruction
+    // at an odd PC runs through the callbacks, which the direct view stands for.
+    const M68kHandler* entry = std::is_same_v<B, DirectBus> && (pc & 1) ? g_handlers_callbacks : table;
+    Next end = entry[op](op, pc + 2, budget);
     pc = pc_of(end);
     remaining -= budget - left_of(end);
     if (__builtin_expect(g_slice_end_requested, 0)) {

@@ -80,6 +80,14 @@ struct DirectBus {
     std::memcpy(&v, b + m, 2);
     return __builtin_bswap16(v);
   }
+  // A word at an even address: with a mask of 2^n - 1 it never wraps. The execution loop runs every
+  // instruction at an odd PC through the callbacks (see run_slice), so opcodes and extension words
+  // on this bus are always at even addresses.
+  [[gnu::always_inline]] static uint32_t rd16_even(uint32_t a) {
+    uint16_t v;
+    std::memcpy(&v, g_fast_base + (a & g_fast_mask), 2);
+    return __builtin_bswap16(v);
+  }
   [[gnu::always_inline]] static uint32_t rd32(uint32_t a) {
     const uint8_t* b = g_fast_base;
     const uint64_t k = g_fast_mask;
@@ -148,9 +156,15 @@ template <class B, int SZ> [[gnu::always_inline]] inline void wr(uint32_t a, uin
   else B::wr32(a, v);
 }
 
+// A word of the instruction stream.
+template <class B> [[gnu::always_inline]] inline uint32_t read_code16(uint32_t a) {
+  if constexpr (std::is_same_v<B, DirectBus>) return DirectBus::rd16_even(a);
+  else return B::rd16(a);
+}
+
 // Extension words at `pc`, which moves past them.
 template <class B> [[gnu::always_inline]] inline uint32_t fetch16(uint32_t& pc) {
-  uint32_t v = B::rd16(pc);
+  uint32_t v = read_code16<B>(pc);
   pc += 2;
   return v;
 }
@@ -179,20 +193,38 @@ template <class B> [[gnu::always_inline]] inline uint32_t pop32() {
 extern M68kHandler g_handlers_direct[0x10000];
 extern M68kHandler g_handlers_callbacks[0x10000];
 
-// The stretch of addresses [lo, lo + span) where instructions may follow one another without a
-// return to the execution loop: the loop sets it to where the instruction hook has nothing to do.
-// STOP empties it, so that the loop sees the end of the slice at once.
+// The stretch of addresses where instructions may follow one another without a return to the
+// execution loop: the loop sets it to where the instruction hook has nothing to do. The callbacks
+// bus chains at every PC in [lo, lo + span). The direct bus chains only at the even PCs from
+// `even_lo` (even) up to, not including, even_lo + 2 * half_span. STOP empties both, so that the
+// loop sees the end of the slice at once.
+//
+// The direct bus's chain keeps to even PCs, where its opcodes and extension words are read without a
+// test for a word that wraps past the end of memory (see DirectBus::rd16_even). An odd PC leaves the
+// chain, and the loop runs that instruction through the callbacks.
 struct ChainWindow {
   uint32_t lo, span;
+  uint32_t even_lo, half_span;
 };
 extern ChainWindow g_chain_window;
+
+template <class B> [[gnu::always_inline]] inline bool in_chain_window(uint32_t pc) {
+  if constexpr (std::is_same_v<B, DirectBus>) {
+    // Rotating pc - even_lo right by one moves an odd difference's low bit to the top, where no
+    // half span reaches.
+    uint32_t d = pc - g_chain_window.even_lo;
+    return ((d >> 1) | (d << 31)) < g_chain_window.half_span;
+  } else {
+    return pc - g_chain_window.lo < g_chain_window.span;
+  }
+}
 
 // The dispatch at the end of every table entry. The chain is bounded by the budget the loop hands
 // out, so even where the compiler makes the jump a call, the host stack stays shallow.
 template <class B> [[gnu::always_inline]] inline Next continue_at(uint32_t pc, int32_t left) {
-  if (__builtin_expect(left <= 0, 0) || pc - g_chain_window.lo >= g_chain_window.span) return next_of(pc, left);
+  if (__builtin_expect(left <= 0, 0) || !in_chain_window<B>(pc)) return next_of(pc, left);
   g_cpu.ppc = pc;
-  uint32_t next = B::rd16(pc);
+  uint32_t next = read_code16<B>(pc);
   const M68kHandler* table = std::is_same_v<B, DirectBus> ? g_handlers_direct : g_handlers_callbacks;
   return table[next](next, pc + 2, left);
 }

@@ -65,7 +65,7 @@ template <class B, unsigned CC> uint32_t op_dbcc(uint32_t op, uint32_t pc) {
   uint32_t& d = s.r[reg_lo(op)];
   uint32_t cnt = (d - 1) & 0xFFFF;
   d = (d & 0xFFFF0000u) | cnt;
-  if (cnt != 0xFFFF) pc = base + sext<2>(B::rd16(base));
+  if (cnt != 0xFFFF) pc = base + sext<2>(read_code16<B>(base));
   else pc = base + 2;
   return pc;
 }

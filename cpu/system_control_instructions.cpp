@@ -79,7 +79,7 @@ template <class B> uint32_t op_stop(uint32_t, uint32_t pc) {
   set_sr(fetch16<B>(pc));
   s.stopped = 1;
   g_slice_end_requested = true;
-  g_chain_window.span = 0;
+  g_chain_window = {};
   return pc;
 }
 // RTE reads the frame at the active stack pointer: SR, PC and the format word. Format 1 (throwaway)

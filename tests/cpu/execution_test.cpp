@@ -466,4 +466,49 @@ TEST_F(Cpu, DirectMemoryWrapsAtTheEndOfMemoryLikeTheCallbacks) {
   EXPECT_EQ(reg(M68K_REG_D2), 0x2233u);
 }
 
+// Code at odd addresses and at the end of memory, where its words wrap to address 0. The direct path
+// reads the instruction stream at even addresses without a wrap test and hands odd PCs to the
+// callbacks, so each program runs as one chain on both paths and must end the same way.
+TEST_F(Cpu, CodeAtOddAddressesAndAtTheEndOfMemoryRunsAlikeOnBothPaths) {
+  struct Case {
+    const char* what;
+    uint32_t start;
+    std::vector<std::pair<uint32_t, uint8_t>> bytes;
+    int reg;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      // MOVE.W #$1234,D0 in the last word of memory, its immediate at 0; STOP #$2704 at 2.
+      {"even, last word", 0xFFFFFE, {{0xFFFFFE, 0x30}, {0xFFFFFF, 0x3C}, {0, 0x12}, {1, 0x34},
+                                     {2, 0x4E}, {3, 0x72}, {4, 0x27}, {5, 0x04}}, M68K_REG_D0, 0x1234},
+      // MOVEQ #5,D1; ADD.W #$100,D1; BRA.S to the even STOP #$2704.
+      {"odd, mid memory", PROG + 1, {{PROG + 1, 0x72}, {PROG + 2, 0x05}, {PROG + 3, 0x06}, {PROG + 4, 0x41},
+                                     {PROG + 5, 0x01}, {PROG + 6, 0x00}, {PROG + 7, 0x60}, {PROG + 8, 0x01},
+                                     {PROG + 10, 0x4E}, {PROG + 11, 0x72}, {PROG + 12, 0x27}, {PROG + 13, 0x04}},
+       M68K_REG_D1, 0x105},
+      // JMP to MOVE.W #$1234,D3 at the odd address before the last word, its immediate in the last
+      // byte and byte 0; NOP at 1; STOP #$2704 at 3.
+      {"odd, immediate wraps", PROG, {{PROG, 0x4E}, {PROG + 1, 0xF9}, {PROG + 2, 0x00}, {PROG + 3, 0xFF},
+                                      {PROG + 4, 0xFF}, {PROG + 5, 0xFD}, {0xFFFFFD, 0x36}, {0xFFFFFE, 0x3C}, {0xFFFFFF, 0x12}, {0, 0x34},
+                                          {1, 0x4E}, {2, 0x71}, {3, 0x4E}, {4, 0x72}, {5, 0x27}, {6, 0x04}},
+       M68K_REG_D3, 0x1234},
+      // MOVEQ #7,D2 in the last byte of memory and byte 0; NOP at 1; STOP #$2704 at 3.
+      {"odd, last byte", 0xFFFFFF, {{0xFFFFFF, 0x74}, {0, 0x07}, {1, 0x4E}, {2, 0x71}, {3, 0x4E}, {4, 0x72},
+                                    {5, 0x27}, {6, 0x04}}, M68K_REG_D2, 7},
+  };
+  for (const Case& c : cases) {
+    for (bool direct : {false, true}) {
+      SetUp();
+      for (auto [addr, byte] : c.bytes) poke8(addr, byte);
+      supervisor_at(c.start);
+      m68k_set_reg(c.reg, 0);
+      if (direct) m68k_set_fast_memory(g_test_mem, TEST_MEM_MASK);
+      m68k_execute(100000);
+      m68k_set_fast_memory(nullptr, 0);
+      EXPECT_EQ(reg(c.reg), c.value) << c.what << (direct ? " (direct)" : " (callbacks)");
+      EXPECT_EQ(reg(M68K_REG_SR), 0x2704u) << c.what << ": ended at its STOP";
+    }
+  }
+}
+
 }  // namespace
