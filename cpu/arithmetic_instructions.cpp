@@ -142,14 +142,16 @@ struct MulsW {
     return pc;
   }
 };
-uint32_t zero_divide(uint32_t pc) {
+// `start` is the address of the dividing instruction, `pc` the one after it.
+uint32_t zero_divide(uint32_t pc, uint32_t start) {
   s.c = 0;
-  return take_exception(VEC_ZERO_DIVIDE, pc, 2, s.ppc);
+  return take_exception(VEC_ZERO_DIVIDE, pc, 2, start);
 }
 struct DivuW {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    const uint32_t start = pc - 2;
     uint32_t src = read_ea<B, 2, M>(reg_lo(op), pc);
-    if (src == 0) return zero_divide(pc);
+    if (src == 0) return zero_divide(pc, start);
     uint32_t d = s.r[reg_hi(op)];
     uint32_t q = d / src, r = d % src;
     if (q > 0xFFFF) {
@@ -166,8 +168,9 @@ struct DivuW {
 };
 struct DivsW {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    const uint32_t start = pc - 2;
     int64_t src = int16_t(read_ea<B, 2, M>(reg_lo(op), pc));
-    if (src == 0) return zero_divide(pc);
+    if (src == 0) return zero_divide(pc, start);
     int64_t d = int32_t(s.r[reg_hi(op)]);
     int64_t q = d / src, r = d % src;
     if (q < -32768 || q > 32767) {
@@ -217,11 +220,12 @@ struct MulL {
 };
 struct DivL {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    const uint32_t start = pc - 2;
     uint32_t ext = fetch16<B>(pc);
     uint32_t src = read_ea<B, 4, M>(reg_lo(op), pc);
     unsigned dq = (ext >> 12) & 7, dr = ext & 7;
     bool is_signed = ext & 0x800, quad = ext & 0x400;
-    if (src == 0) return zero_divide(pc);
+    if (src == 0) return zero_divide(pc, start);
     uint32_t q, r;
     if (is_signed) {
       __int128 dividend = quad ? __int128(int64_t((uint64_t(s.r[dr]) << 32) | s.r[dq])) : __int128(int32_t(s.r[dq]));
@@ -258,24 +262,26 @@ struct DivL {
 
 
 // CHK.W / CHK.L: traps when Dn < 0 or Dn > bound.
-template <int SZ> uint32_t chk_test(uint32_t dn_val, uint32_t bound, uint32_t pc) {
+template <int SZ> uint32_t chk_test(uint32_t dn_val, uint32_t bound, uint32_t pc, uint32_t start) {
   int32_t d = int32_t(sext<SZ>(dn_val)), b = int32_t(sext<SZ>(bound));
   if (d < 0 || d > b) {
     set_n(d < 0);
-    return take_exception(VEC_CHK, pc, 2, s.ppc);
+    return take_exception(VEC_CHK, pc, 2, start);
   }
   return pc;
 }
 struct ChkEa {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    const uint32_t start = pc - 2;
     uint32_t bound = read_ea<B, SZ, M>(reg_lo(op), pc);
-    return chk_test<SZ>(s.r[reg_hi(op)], bound, pc);
+    return chk_test<SZ>(s.r[reg_hi(op)], bound, pc, start);
   }
 };
 
 // CHK2 / CMP2 (68020): bounds pair at the operand; an address register compares on 32 bits.
 struct Chk2Ea {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
+    const uint32_t start = pc - 2;
     uint32_t ext = fetch16<B>(pc);
     uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op), pc);
     uint32_t lo = rd<B, SZ>(ad), hi = rd<B, SZ>(ad + SZ);
@@ -298,7 +304,7 @@ struct Chk2Ea {
       out = sv < sl || sv > sh;
     }
     s.c = out;
-    if (out && (ext & 0x800)) return take_exception(VEC_CHK, pc, 2, s.ppc);
+    if (out && (ext & 0x800)) return take_exception(VEC_CHK, pc, 2, start);
     return pc;
   }
 };

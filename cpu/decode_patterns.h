@@ -101,7 +101,7 @@ template <class B, int SZ> void pair_store(uint32_t op, uint32_t dst_addr, uint3
 // between. The costs are a coarse model (no processor's timing): 4 cycles, more for memory operands
 // and for the heavier instructions; they only decide how much code a slice runs.
 template <class B, auto BODY, int COST = 4> Next threaded(uint32_t op, uint32_t pc, int32_t left) {
-  return continue_at<B>(BODY(op, pc), left - COST);
+  return continue_at<B>(pc - 2, BODY(op, pc), left - COST);
 }
 
 constexpr int mem_cost(int mode) { return mode >= EA_AI ? 4 : 0; }

@@ -52,7 +52,7 @@ uint32_t take_exception(unsigned vec, uint32_t pc, unsigned format, uint32_t add
   return rd32(g_cpu.vbr + vec * 4);
 }
 
-uint32_t exception_at_instruction(unsigned vec) { return take_exception(vec, g_cpu.ppc); }
+uint32_t exception_at_instruction(unsigned vec, uint32_t start) { return take_exception(vec, start); }
 
 // The full extension word format: optional base suppress, index suppress, base displacement and
 // memory indirection. `idx` is the index already sized and scaled.
@@ -197,7 +197,6 @@ template <class B, HookMode H> void run_slice() {
       if (differs(m68ki_remaining_cycles, remaining)) remaining = budget_set_by_hook();
     }
     g_chain_window = chain_window_of(quiet);
-    g_cpu.ppc = pc;
     uint32_t op = B::rd16(pc);
     int32_t budget = remaining < CHAIN_CYCLES ? remaining : CHAIN_CYCLES;
     // The direct bus's handlers read the instruction stream at even addresses only; an instruction

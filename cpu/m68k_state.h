@@ -12,7 +12,7 @@
 struct M68kCpu {
   uint32_t r[16];        // D0-D7 then A0-A7; r[15] is the active stack pointer
   uint32_t pc;
-  uint32_t ppc;          // address of the instruction being (or last) executed
+  uint32_t ppc;          // address of the last instruction executed, current between chains
   uint32_t usp, isp, msp;  // inactive stack pointers; the active one lives in r[15]
   uint32_t sys;          // SR bits 15-8: T1 T0 S M 0 I2 I1 I0 (kept in place, low byte zero)
   // Condition codes. N and Z are kept as values the flags are read from: N is set when n_val is
@@ -219,11 +219,17 @@ template <class B> [[gnu::always_inline]] inline bool in_chain_window(uint32_t p
   }
 }
 
-// The dispatch at the end of every table entry. The chain is bounded by the budget the loop hands
-// out, so even where the compiler makes the jump a call, the host stack stays shallow.
-template <class B> [[gnu::always_inline]] inline Next continue_at(uint32_t pc, int32_t left) {
-  if (__builtin_expect(left <= 0, 0) || !in_chain_window<B>(pc)) return next_of(pc, left);
-  g_cpu.ppc = pc;
+// The dispatch at the end of every table entry, after the instruction at `start`. The chain is
+// bounded by the budget the loop hands out, so even where the compiler makes the jump a call, the
+// host stack stays shallow.
+//
+// g_cpu.ppc is written only where the chain ends, since only the hook and the embedder read it; an
+// instruction that takes an exception passes its own address to the exception instead.
+template <class B> [[gnu::always_inline]] inline Next continue_at(uint32_t start, uint32_t pc, int32_t left) {
+  if (__builtin_expect(left <= 0, 0) || !in_chain_window<B>(pc)) {
+    g_cpu.ppc = start;
+    return next_of(pc, left);
+  }
   uint32_t next = read_code16<B>(pc);
   const M68kHandler* table = std::is_same_v<B, DirectBus> ? g_handlers_direct : g_handlers_callbacks;
   return table[next](next, pc + 2, left);
@@ -286,7 +292,7 @@ template <int SZ> inline void set_logic_flags(uint32_t res) {
 // Returns the handler's address, where execution continues.
 [[nodiscard]] uint32_t take_exception(unsigned vec, uint32_t pc, unsigned format = 0, uint32_t addr = 0);
 // Exceptions that report the address of the faulting instruction itself (illegal, line A/F, privilege).
-[[nodiscard]] uint32_t exception_at_instruction(unsigned vec);
+[[nodiscard]] uint32_t exception_at_instruction(unsigned vec, uint32_t start);
 // Set by STOP to end the running m68k_execute after the current instruction (with an empty g_chain_window).
 extern bool g_slice_end_requested;
 

@@ -6,12 +6,14 @@ namespace {
 
 M68kCpu& s = g_cpu;
 
-uint32_t privilege_violation() { return exception_at_instruction(VEC_PRIVILEGE); }
+// `start` is the address of the instruction, which the handlers check before they read past its
+// opcode word (pc - 2).
+uint32_t privilege_violation(uint32_t start) { return exception_at_instruction(VEC_PRIVILEGE, start); }
 
 // Status register moves.
 struct MoveFromSr {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
-    if (!supervisor()) return privilege_violation();
+    if (!supervisor()) return privilege_violation(pc - 2);
     write_ea<B, 2, M>(reg_lo(op), pc, get_sr());
     return pc;
   }
@@ -30,7 +32,7 @@ struct MoveToCcr {
 };
 struct MoveToSr {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
-    if (!supervisor()) return privilege_violation();
+    if (!supervisor()) return privilege_violation(pc - 2);
     set_sr(read_ea<B, 2, M>(reg_lo(op), pc));
     return pc;
   }
@@ -39,7 +41,7 @@ struct MoveToSr {
 // MOVES (privileged): address spaces are not distinguished, so it moves like MOVE.
 struct MovesEa {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
-    if (!supervisor()) return privilege_violation();
+    if (!supervisor()) return privilege_violation(pc - 2);
     uint32_t ext = fetch16<B>(pc);
     unsigned rn = ext >> 12;
     uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op), pc);
@@ -55,27 +57,28 @@ struct MovesEa {
 };
 
 uint32_t op_trapcc(uint32_t op, uint32_t pc) {
+  const uint32_t start = pc - 2;
   switch (op & 7) {
     case 2: pc += 2; break;
     case 3: pc += 4; break;
     default: break;
   }
-  if (test_cc(op >> 8)) return take_exception(VEC_TRAPV, pc, 2, s.ppc);
+  if (test_cc(op >> 8)) return take_exception(VEC_TRAPV, pc, 2, start);
   return pc;
 }
 uint32_t op_trap(uint32_t op, uint32_t pc) { return take_exception(VEC_TRAP_0 + (op & 15), pc); }
 uint32_t op_trapv(uint32_t, uint32_t pc) {
-  if (s.v) return take_exception(VEC_TRAPV, pc, 2, s.ppc);
+  if (s.v) return take_exception(VEC_TRAPV, pc, 2, pc - 2);
   return pc;
 }
 uint32_t op_reset(uint32_t, uint32_t pc) {
-  if (!supervisor()) return privilege_violation();
+  if (!supervisor()) return privilege_violation(pc - 2);
   return pc;
 }
 // STOP loads SR and ends the slice; nothing interrupts this CPU, so execution resumes after the STOP
 // at the next slice instead of waiting forever.
 template <class B> uint32_t op_stop(uint32_t, uint32_t pc) {
-  if (!supervisor()) return privilege_violation();
+  if (!supervisor()) return privilege_violation(pc - 2);
   set_sr(fetch16<B>(pc));
   s.stopped = 1;
   g_slice_end_requested = true;
@@ -84,8 +87,9 @@ template <class B> uint32_t op_stop(uint32_t, uint32_t pc) {
 }
 // RTE reads the frame at the active stack pointer: SR, PC and the format word. Format 1 (throwaway)
 // loads its SR and continues with the frame on the stack that SR selects.
-template <class B> uint32_t op_rte(uint32_t, uint32_t) {
-  if (!supervisor()) return privilege_violation();
+template <class B> uint32_t op_rte(uint32_t, uint32_t next) {
+  const uint32_t start = next - 2;
+  if (!supervisor()) return privilege_violation(start);
   for (;;) {
     uint32_t sp = s.r[15];
     uint32_t sr = B::rd16(sp);
@@ -98,7 +102,7 @@ template <class B> uint32_t op_rte(uint32_t, uint32_t) {
       case 9: size = 20; break;
       case 0xA: size = 32; break;
       case 0xB: size = 92; break;
-      default: return take_exception(VEC_FORMAT, s.ppc);
+      default: return take_exception(VEC_FORMAT, start);
     }
     s.r[15] = sp + size;
     set_sr(sr);
@@ -108,12 +112,12 @@ template <class B> uint32_t op_rte(uint32_t, uint32_t) {
 }
 
 uint32_t op_move_to_usp(uint32_t op, uint32_t pc) {
-  if (!supervisor()) return privilege_violation();
+  if (!supervisor()) return privilege_violation(pc - 2);
   s.usp = s.r[8 + reg_lo(op)];
   return pc;
 }
 uint32_t op_move_from_usp(uint32_t op, uint32_t pc) {
-  if (!supervisor()) return privilege_violation();
+  if (!supervisor()) return privilege_violation(pc - 2);
   s.r[8 + reg_lo(op)] = s.usp;
   return pc;
 }
@@ -134,10 +138,11 @@ uint32_t* control_reg(uint32_t code) {
   }
 }
 template <class B> uint32_t op_movec(uint32_t op, uint32_t pc) {
-  if (!supervisor()) return privilege_violation();
+  const uint32_t start = pc - 2;
+  if (!supervisor()) return privilege_violation(start);
   uint32_t ext = fetch16<B>(pc);
   uint32_t* cr = control_reg(ext & 0xFFF);
-  if (!cr) return exception_at_instruction(VEC_ILLEGAL);
+  if (!cr) return exception_at_instruction(VEC_ILLEGAL, start);
   if (op & 1) {
     uint32_t v = s.r[ext >> 12];
     switch (ext & 0xFFF) {
@@ -167,17 +172,17 @@ template <class B> uint32_t op_eori_ccr(uint32_t, uint32_t pc) {
   return pc;
 }
 template <class B> uint32_t op_ori_sr(uint32_t, uint32_t pc) {
-  if (!supervisor()) return privilege_violation();
+  if (!supervisor()) return privilege_violation(pc - 2);
   set_sr(get_sr() | fetch16<B>(pc));
   return pc;
 }
 template <class B> uint32_t op_andi_sr(uint32_t, uint32_t pc) {
-  if (!supervisor()) return privilege_violation();
+  if (!supervisor()) return privilege_violation(pc - 2);
   set_sr(get_sr() & fetch16<B>(pc));
   return pc;
 }
 template <class B> uint32_t op_eori_sr(uint32_t, uint32_t pc) {
-  if (!supervisor()) return privilege_violation();
+  if (!supervisor()) return privilege_violation(pc - 2);
   set_sr(get_sr() ^ fetch16<B>(pc));
   return pc;
 }
@@ -185,9 +190,9 @@ template <class B> uint32_t op_eori_sr(uint32_t, uint32_t pc) {
 }  // namespace
 
 // Illegal words and the unimplemented A-line and F-line instructions; the decode table's default entries.
-uint32_t op_illegal(uint32_t, uint32_t) { return exception_at_instruction(VEC_ILLEGAL); }
-uint32_t op_line_a(uint32_t, uint32_t) { return exception_at_instruction(VEC_LINE_A); }
-uint32_t op_line_f(uint32_t, uint32_t) { return exception_at_instruction(VEC_LINE_F); }
+uint32_t op_illegal(uint32_t, uint32_t pc) { return exception_at_instruction(VEC_ILLEGAL, pc - 2); }
+uint32_t op_line_a(uint32_t, uint32_t pc) { return exception_at_instruction(VEC_LINE_A, pc - 2); }
+uint32_t op_line_f(uint32_t, uint32_t pc) { return exception_at_instruction(VEC_LINE_F, pc - 2); }
 
 template <class B> void system_control_patterns(std::vector<Pattern>& v) {
   v.push_back(fixed(0xFFFF, 0x003C, threaded<B, op_ori_ccr<B>, 8>));
