@@ -9,35 +9,35 @@ namespace {
 M68kCpu& s = g_cpu;
 
 // Arithmetic of the shape "<ea>,Dn" and "Dn,<ea>".
-struct AddEaDn {
+struct AddEaDn : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = read_ea<B, SZ, M>(reg_lo(op), pc);
     set_dreg<SZ>(reg_hi(op), add_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src));
     return pc;
   }
 };
-struct SubEaDn {
+struct SubEaDn : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = read_ea<B, SZ, M>(reg_lo(op), pc);
     set_dreg<SZ>(reg_hi(op), sub_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src));
     return pc;
   }
 };
-struct CmpEaDn {
+struct CmpEaDn : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = read_ea<B, SZ, M>(reg_lo(op), pc);
     cmp_flags<SZ>(s.r[reg_hi(op)], src);
     return pc;
   }
 };
-struct AddDnEa {
+struct AddDnEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return add_flags<SZ>(d, src); });
     return pc;
   }
 };
-struct SubDnEa {
+struct SubDnEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return sub_flags<SZ>(d, src); });
@@ -47,19 +47,19 @@ struct SubDnEa {
 
 
 // Address-register arithmetic: the source is sign-extended and the whole register changes; no flags.
-struct AddaEa {
+struct AddaEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     s.r[8 + reg_hi(op)] += sext<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
     return pc;
   }
 };
-struct SubaEa {
+struct SubaEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     s.r[8 + reg_hi(op)] -= sext<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
     return pc;
   }
 };
-struct CmpaEa {
+struct CmpaEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = sext<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
     cmp_flags<4>(s.r[8 + reg_hi(op)], src);
@@ -69,21 +69,21 @@ struct CmpaEa {
 
 
 // Immediate operations: the immediate comes before the operand's extension words.
-struct AddiEa {
+struct AddiEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return add_flags<SZ>(d, imm); });
     return pc;
   }
 };
-struct SubiEa {
+struct SubiEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return sub_flags<SZ>(d, imm); });
     return pc;
   }
 };
-struct CmpiEa {
+struct CmpiEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     cmp_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc), imm);
@@ -93,7 +93,7 @@ struct CmpiEa {
 
 
 // ADDQ/SUBQ: data 1-8; on an address register the whole register changes and no flags are set.
-struct AddqEa {
+struct AddqEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t q = quick_data(op);
     if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] += q;
@@ -101,7 +101,7 @@ struct AddqEa {
     return pc;
   }
 };
-struct SubqEa {
+struct SubqEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t q = quick_data(op);
     if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] -= q;
@@ -112,13 +112,13 @@ struct SubqEa {
 
 
 // Single-operand operations.
-struct NegxEa {
+struct NegxEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     modify_ea<B, SZ, M>(reg_lo(op), pc, [](uint32_t d) { return subx_flags<SZ>(0, d); });
     return pc;
   }
 };
-struct NegEa {
+struct NegEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     modify_ea<B, SZ, M>(reg_lo(op), pc, [](uint32_t d) { return sub_flags<SZ>(0, d); });
     return pc;
@@ -126,7 +126,7 @@ struct NegEa {
 };
 
 // Multiply and divide (word forms).
-struct MuluW {
+struct MuluW : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t res = read_ea<B, 2, M>(reg_lo(op), pc) * (s.r[reg_hi(op)] & 0xFFFF);
     s.r[reg_hi(op)] = res;
@@ -134,7 +134,7 @@ struct MuluW {
     return pc;
   }
 };
-struct MulsW {
+struct MulsW : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t res = uint32_t(int32_t(int16_t(read_ea<B, 2, M>(reg_lo(op), pc))) * int32_t(int16_t(s.r[reg_hi(op)])));
     s.r[reg_hi(op)] = res;
@@ -187,7 +187,7 @@ struct DivsW {
 };
 
 // MULx.L and DIVx.L (68020): extension word first, then the operand.
-struct MulL {
+struct MulL : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t ext = fetch16<B>(pc);
     uint32_t src = read_ea<B, 4, M>(reg_lo(op), pc);
@@ -310,7 +310,7 @@ struct Chk2Ea {
 };
 
 // CAS (68020): compare Dc with the operand; equal stores Du, else loads the operand into Dc.
-struct CasEa {
+struct CasEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t ext = fetch16<B>(pc);
     uint32_t ad = ea_addr<B, SZ, M>(reg_lo(op), pc);
@@ -371,8 +371,8 @@ template <class B> void arithmetic_patterns(std::vector<Pattern>& v) {
   v.push_back(ea(0xFFC0, 0x0AC0, modes<B, CasEa, 1, MEM_ALT, 12>()));
   v.push_back(ea(0xFFC0, 0x0CC0, modes<B, CasEa, 2, MEM_ALT, 12>()));
   v.push_back(ea(0xFFC0, 0x0EC0, modes<B, CasEa, 4, MEM_ALT, 12>()));
-  v.push_back(fixed(0xFFFF, 0x0CFC, threaded<B, cas2<B, 2>, 16>));
-  v.push_back(fixed(0xFFFF, 0x0EFC, threaded<B, cas2<B, 4>, 16>));
+  v.push_back(fixed(0xFFFF, 0x0CFC, threaded<B, cas2<B, 2>, 16, Flow::STRAIGHT>));
+  v.push_back(fixed(0xFFFF, 0x0EFC, threaded<B, cas2<B, 4>, 16, Flow::STRAIGHT>));
   v.push_back(ea(0xFFC0, 0x00C0, modes<B, Chk2Ea, 1, CTRL, 12>()));
   v.push_back(ea(0xFFC0, 0x02C0, modes<B, Chk2Ea, 2, CTRL, 12>()));
   v.push_back(ea(0xFFC0, 0x04C0, modes<B, Chk2Ea, 4, CTRL, 12>()));
@@ -390,22 +390,22 @@ template <class B> void arithmetic_patterns(std::vector<Pattern>& v) {
   sized<B, SubDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0x9100);
   v.push_back(ea(0xF1C0, 0x90C0, modes<B, SubaEa, 2, ALL>()));
   v.push_back(ea(0xF1C0, 0x91C0, modes<B, SubaEa, 4, ALL>()));
-  v.push_back(fixed(0xF1F0, 0x9100, threaded<B, op_subx<B, 1>>));
-  v.push_back(fixed(0xF1F0, 0x9140, threaded<B, op_subx<B, 2>>));
-  v.push_back(fixed(0xF1F0, 0x9180, threaded<B, op_subx<B, 4>>));
+  v.push_back(fixed(0xF1F0, 0x9100, threaded<B, op_subx<B, 1>, 4, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F0, 0x9140, threaded<B, op_subx<B, 2>, 4, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F0, 0x9180, threaded<B, op_subx<B, 4>, 4, Flow::STRAIGHT>));
   sized<B, AddEaDn, DATA, ALL>(v, 0xF100, 0xD000);
   sized<B, AddDnEa, MEM_ALT, MEM_ALT>(v, 0xF100, 0xD100);
   v.push_back(ea(0xF1C0, 0xD0C0, modes<B, AddaEa, 2, ALL>()));
   v.push_back(ea(0xF1C0, 0xD1C0, modes<B, AddaEa, 4, ALL>()));
-  v.push_back(fixed(0xF1F0, 0xD100, threaded<B, op_addx<B, 1>>));
-  v.push_back(fixed(0xF1F0, 0xD140, threaded<B, op_addx<B, 2>>));
-  v.push_back(fixed(0xF1F0, 0xD180, threaded<B, op_addx<B, 4>>));
+  v.push_back(fixed(0xF1F0, 0xD100, threaded<B, op_addx<B, 1>, 4, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F0, 0xD140, threaded<B, op_addx<B, 2>, 4, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F0, 0xD180, threaded<B, op_addx<B, 4>, 4, Flow::STRAIGHT>));
   sized<B, CmpEaDn, DATA, ALL>(v, 0xF100, 0xB000);
   v.push_back(ea(0xF1C0, 0xB0C0, modes<B, CmpaEa, 2, ALL>()));
   v.push_back(ea(0xF1C0, 0xB1C0, modes<B, CmpaEa, 4, ALL>()));
-  v.push_back(fixed(0xF1F8, 0xB108, threaded<B, op_cmpm<B, 1>>));
-  v.push_back(fixed(0xF1F8, 0xB148, threaded<B, op_cmpm<B, 2>>));
-  v.push_back(fixed(0xF1F8, 0xB188, threaded<B, op_cmpm<B, 4>>));
+  v.push_back(fixed(0xF1F8, 0xB108, threaded<B, op_cmpm<B, 1>, 4, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F8, 0xB148, threaded<B, op_cmpm<B, 2>, 4, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F8, 0xB188, threaded<B, op_cmpm<B, 4>, 4, Flow::STRAIGHT>));
   v.push_back(ea(0xF1C0, 0xC0C0, modes<B, MuluW, 2, DATA, 20>()));
   v.push_back(ea(0xF1C0, 0xC1C0, modes<B, MulsW, 2, DATA, 20>()));
 }

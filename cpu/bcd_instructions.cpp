@@ -30,7 +30,7 @@ uint32_t bcd_sub(uint32_t d, uint32_t src) {
   s.z_val |= res;  // Z only ever cleared
   return res;
 }
-struct NbcdEa {
+struct NbcdEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     modify_ea<B, 1, M>(reg_lo(op), pc, [](uint32_t d) { return bcd_sub(0, d); });
     return pc;
@@ -83,10 +83,10 @@ template <class B> uint32_t op_unpk(uint32_t op, uint32_t pc) {
 
 template <class B> void bcd_patterns(std::vector<Pattern>& v) {
   v.push_back(ea(0xFFC0, 0x4800, modes<B, NbcdEa, 1, DATA_ALT, 6>()));
-  v.push_back(fixed(0xF1F0, 0x8100, threaded<B, op_sbcd<B>, 6>));
-  v.push_back(fixed(0xF1F0, 0x8140, threaded<B, op_pack<B>, 6>));
-  v.push_back(fixed(0xF1F0, 0x8180, threaded<B, op_unpk<B>, 8>));
-  v.push_back(fixed(0xF1F0, 0xC100, threaded<B, op_abcd<B>, 6>));
+  v.push_back(fixed(0xF1F0, 0x8100, threaded<B, op_sbcd<B>, 6, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F0, 0x8140, threaded<B, op_pack<B>, 6, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F0, 0x8180, threaded<B, op_unpk<B>, 8, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F0, 0xC100, threaded<B, op_abcd<B>, 6, Flow::STRAIGHT>));
 }
 template void bcd_patterns<DirectBus>(std::vector<Pattern>& v);
 template void bcd_patterns<CallbackBus>(std::vector<Pattern>& v);

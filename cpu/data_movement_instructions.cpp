@@ -21,13 +21,13 @@ template <class B, int SZ, int MS, int MD> uint32_t move(uint32_t op, uint32_t p
 
 
 // Effective addresses as values.
-struct LeaEa {
+struct LeaEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     s.r[8 + reg_hi(op)] = ea_addr<B, 4, M>(reg_lo(op), pc);
     return pc;
   }
 };
-struct PeaEa {
+struct PeaEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     push32<B>(ea_addr<B, 4, M>(reg_lo(op), pc));
     return pc;
@@ -37,7 +37,7 @@ struct PeaEa {
 // MOVEM. Register to memory: with -(An) the mask runs A7..D0 and the registers are stored downwards;
 // An in the list is stored as its initial value minus the operand size. Memory to register: words
 // are sign-extended; with (An)+ the address register ends at the final address.
-struct MovemToMem {
+struct MovemToMem : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t mask = fetch16<B>(pc);
     if constexpr (M == EA_PD) {
@@ -59,7 +59,7 @@ struct MovemToMem {
     return pc;
   }
 };
-struct MovemToReg {
+struct MovemToReg : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t mask = fetch16<B>(pc);
     uint32_t ad;
@@ -149,7 +149,7 @@ uint32_t op_exg_da(uint32_t op, uint32_t pc) { std::swap(s.r[reg_hi(op)], s.r[8 
 // MOVE: size, source mode and destination mode all specialised.
 template <class B, int SZ, int MS, int... MDs>
 void fill_move_row(M68kHandler (&row)[9], std::integer_sequence<int, MDs...>) {
-  ((row[MDs] = &threaded<B, move<B, SZ, MS, MDs>, 4 + mem_cost(MS) + mem_cost(MDs)>), ...);
+  ((row[MDs] = &threaded<B, move<B, SZ, MS, MDs>, 4 + mem_cost(MS) + mem_cost(MDs), Flow::STRAIGHT>), ...);
 }
 template <class B, int SZ, int... MSs> void fill_move(M68kHandler (&grid)[12][9], std::integer_sequence<int, MSs...>) {
   (fill_move_row<B, SZ, MSs>(grid[MSs], std::make_integer_sequence<int, 9>{}), ...);
@@ -179,24 +179,24 @@ template void move_entries<DirectBus>(M68kHandler* table);
 template void move_entries<CallbackBus>(M68kHandler* table);
 
 template <class B> void data_movement_patterns(std::vector<Pattern>& v) {
-  v.push_back(fixed(0xF138, 0x0108, threaded<B, op_movep<B>, 12>));
+  v.push_back(fixed(0xF138, 0x0108, threaded<B, op_movep<B>, 12, Flow::STRAIGHT>));
   v.push_back(ea(0xF1C0, 0x41C0, modes<B, LeaEa, 4, CTRL>()));
-  v.push_back(fixed(0xFFF8, 0x4808, threaded<B, op_link_l<B>, 12>));
+  v.push_back(fixed(0xFFF8, 0x4808, threaded<B, op_link_l<B>, 12, Flow::STRAIGHT>));
   v.push_back(ea(0xFFC0, 0x4840, modes<B, PeaEa, 4, CTRL, 8>()));
-  v.push_back(fixed(0xFFF8, 0x4840, threaded<B, op_swap>));
+  v.push_back(fixed(0xFFF8, 0x4840, threaded<B, op_swap, 4, Flow::STRAIGHT>));
   v.push_back(ea(0xFFC0, 0x4880, modes<B, MovemToMem, 2, CTRL_ALT | (1u << EA_PD), 8>()));
   v.push_back(ea(0xFFC0, 0x48C0, modes<B, MovemToMem, 4, CTRL_ALT | (1u << EA_PD), 8>()));
-  v.push_back(fixed(0xFFF8, 0x4880, threaded<B, op_ext_w>));
-  v.push_back(fixed(0xFFF8, 0x48C0, threaded<B, op_ext_l>));
-  v.push_back(fixed(0xFFF8, 0x49C0, threaded<B, op_extb_l>));
+  v.push_back(fixed(0xFFF8, 0x4880, threaded<B, op_ext_w, 4, Flow::STRAIGHT>));
+  v.push_back(fixed(0xFFF8, 0x48C0, threaded<B, op_ext_l, 4, Flow::STRAIGHT>));
+  v.push_back(fixed(0xFFF8, 0x49C0, threaded<B, op_extb_l, 4, Flow::STRAIGHT>));
   v.push_back(ea(0xFFC0, 0x4C80, modes<B, MovemToReg, 2, CTRL | (1u << EA_PI), 8>()));
   v.push_back(ea(0xFFC0, 0x4CC0, modes<B, MovemToReg, 4, CTRL | (1u << EA_PI), 8>()));
-  v.push_back(fixed(0xFFF8, 0x4E50, threaded<B, op_link_w<B>, 12>));
-  v.push_back(fixed(0xFFF8, 0x4E58, threaded<B, op_unlk<B>, 12>));
-  v.push_back(fixed(0xF100, 0x7000, threaded<B, op_moveq>));
-  v.push_back(fixed(0xF1F8, 0xC140, threaded<B, op_exg_dd, 6>));
-  v.push_back(fixed(0xF1F8, 0xC148, threaded<B, op_exg_aa, 6>));
-  v.push_back(fixed(0xF1F8, 0xC188, threaded<B, op_exg_da, 6>));
+  v.push_back(fixed(0xFFF8, 0x4E50, threaded<B, op_link_w<B>, 12, Flow::STRAIGHT>));
+  v.push_back(fixed(0xFFF8, 0x4E58, threaded<B, op_unlk<B>, 12, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF100, 0x7000, threaded<B, op_moveq, 4, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F8, 0xC140, threaded<B, op_exg_dd, 6, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F8, 0xC148, threaded<B, op_exg_aa, 6, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF1F8, 0xC188, threaded<B, op_exg_da, 6, Flow::STRAIGHT>));
 }
 template void data_movement_patterns<DirectBus>(std::vector<Pattern>& v);
 template void data_movement_patterns<CallbackBus>(std::vector<Pattern>& v);

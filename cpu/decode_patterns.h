@@ -100,9 +100,16 @@ template <class B, int SZ> void pair_store(uint32_t op, uint32_t dst_addr, uint3
 // so that the host jumps from instruction to instruction without returning to the execution loop in
 // between. The costs are a coarse model (no processor's timing): 4 cycles, more for memory operands
 // and for the heavier instructions; they only decide how much code a slice runs.
-template <class B, auto BODY, int COST = 4> Next threaded(uint32_t op, uint32_t pc, int32_t left) {
-  return continue_at<B>(pc - 2, BODY(op, pc), left - COST);
+//
+// F says how the instruction leaves (see Flow); the dispatch after a STRAIGHT one is shorter.
+template <class B, auto BODY, int COST = 4, Flow F = Flow::ANY>
+Next threaded(uint32_t op, uint32_t pc, int32_t left) {
+  return continue_at<B, F>(pc - 2, BODY(op, pc), left - COST);
 }
+
+// The base of the handler families whose every instruction is Flow::STRAIGHT.
+struct Straight {};
+template <class Op> constexpr Flow flow_of = std::is_base_of_v<Straight, Op> ? Flow::STRAIGHT : Flow::ANY;
 
 constexpr int mem_cost(int mode) { return mode >= EA_AI ? 4 : 0; }
 
@@ -123,7 +130,7 @@ constexpr unsigned DN_CTRL_ALT = 0x1E5;
 
 // Memory operands add to the pattern's cost.
 template <class B, class Op, int SZ, unsigned VALID, int COST, int M> constexpr M68kHandler pick() {
-  if constexpr ((VALID >> M) & 1) return &threaded<B, Op::template run<B, SZ, M>, COST + mem_cost(M)>;
+  if constexpr ((VALID >> M) & 1) return &threaded<B, Op::template run<B, SZ, M>, COST + mem_cost(M), flow_of<Op>>;
   else return nullptr;
 }
 template <class B, class Op, int SZ, unsigned VALID, int COST, int... Ms>

@@ -6,7 +6,7 @@ namespace {
 M68kCpu& s = g_cpu;
 
 // Logical operations of the shape "<ea>,Dn" and "Dn,<ea>".
-struct OrEaDn {
+struct OrEaDn : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t res = read_ea<B, SZ, M>(reg_lo(op), pc) | (s.r[reg_hi(op)] & MASK<SZ>);
     set_dreg<SZ>(reg_hi(op), res);
@@ -14,7 +14,7 @@ struct OrEaDn {
     return pc;
   }
 };
-struct AndEaDn {
+struct AndEaDn : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t res = read_ea<B, SZ, M>(reg_lo(op), pc) & s.r[reg_hi(op)] & MASK<SZ>;
     set_dreg<SZ>(reg_hi(op), res);
@@ -22,7 +22,7 @@ struct AndEaDn {
     return pc;
   }
 };
-struct OrDnEa {
+struct OrDnEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)];
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -33,7 +33,7 @@ struct OrDnEa {
     return pc;
   }
 };
-struct AndDnEa {
+struct AndDnEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)];
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -44,7 +44,7 @@ struct AndDnEa {
     return pc;
   }
 };
-struct EorDnEa {
+struct EorDnEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)];
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -57,7 +57,7 @@ struct EorDnEa {
 };
 
 // Immediate operations: the immediate comes before the operand's extension words.
-struct OriEa {
+struct OriEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -68,7 +68,7 @@ struct OriEa {
     return pc;
   }
 };
-struct AndiEa {
+struct AndiEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -79,7 +79,7 @@ struct AndiEa {
     return pc;
   }
 };
-struct EoriEa {
+struct EoriEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -92,7 +92,7 @@ struct EoriEa {
 };
 
 // Single-operand operations.
-struct ClrEa {
+struct ClrEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     write_ea<B, SZ, M>(reg_lo(op), pc, 0);
     set_nz<SZ>(0);
@@ -100,7 +100,7 @@ struct ClrEa {
     return pc;
   }
 };
-struct NotEa {
+struct NotEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     modify_ea<B, SZ, M>(reg_lo(op), pc, [](uint32_t d) {
       uint32_t res = ~d & MASK<SZ>;
@@ -110,13 +110,13 @@ struct NotEa {
     return pc;
   }
 };
-struct TstEa {
+struct TstEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     set_logic_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
     return pc;
   }
 };
-struct TasEa {
+struct TasEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     modify_ea<B, 1, M>(reg_lo(op), pc, [](uint32_t d) {
       set_logic_flags<1>(d);

@@ -151,11 +151,14 @@ struct QuietStretch {
   uint32_t lo, span;
 };
 
-// The chain window of a quiet stretch: all its addresses, and its even addresses.
+// The chain window of a quiet stretch (see ChainWindow): the stretch below CHAIN_LIMIT.
 ChainWindow chain_window_of(QuietStretch q) {
+  constexpr uint32_t CHAIN_LIMIT = 0xFFFFFF00;
+  if (q.lo >= CHAIN_LIMIT) return {};
+  uint32_t span = std::min(q.span, CHAIN_LIMIT - q.lo);
   uint32_t skipped = q.lo & 1;
-  uint32_t span = q.span < skipped ? 0 : q.span - skipped;
-  return {q.lo, q.span, q.lo + skipped, span / 2 + (span & 1)};
+  uint32_t even_span = span < skipped ? 0 : span - skipped;
+  return {q.lo, span, q.lo + skipped, even_span / 2 + (even_span & 1), q.lo + span};
 }
 
 // Whether the hook wants `pc`. When it does not, `quiet` becomes the stretch of addresses around pc
@@ -196,7 +199,8 @@ template <class B, HookMode H> void run_slice() {
       if (differs(g_cpu.pc, pc)) pc = pc_set_by_hook();
       if (differs(m68ki_remaining_cycles, remaining)) remaining = budget_set_by_hook();
     }
-    g_chain_window = chain_window_of(quiet);
+    ChainWindow window = chain_window_of(quiet);
+    g_chain_window = pc - window.lo < window.span ? window : ChainWindow{};
     uint32_t op = B::rd16(pc);
     int32_t budget = remaining < CHAIN_CYCLES ? remaining : CHAIN_CYCLES;
     // The direct bus's handlers read the instruction stream at even addresses only; an instruction

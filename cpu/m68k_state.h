@@ -194,22 +194,37 @@ extern M68kHandler g_handlers_direct[0x10000];
 extern M68kHandler g_handlers_callbacks[0x10000];
 
 // The stretch of addresses where instructions may follow one another without a return to the
-// execution loop: the loop sets it to where the instruction hook has nothing to do. The callbacks
-// bus chains at every PC in [lo, lo + span). The direct bus chains only at the even PCs from
-// `even_lo` (even) up to, not including, even_lo + 2 * half_span. STOP empties both, so that the
+// execution loop: the loop sets it to where the instruction hook has nothing to do, and only when
+// the chain starts inside it (otherwise it is empty and the chain is that one instruction). The
+// callbacks bus chains at every PC in [lo, lo + span). The direct bus chains only at the even PCs
+// from `even_lo` (even) up to, not including, even_lo + 2 * half_span. STOP empties it, so that the
 // loop sees the end of the slice at once.
 //
 // The direct bus's chain keeps to even PCs, where its opcodes and extension words are read without a
 // test for a word that wraps past the end of memory (see DirectBus::rd16_even). An odd PC leaves the
 // chain, and the loop runs that instruction through the callbacks.
+//
+// `straight_end` (lo + span) serves the instructions that always go on to the one after them
+// (Flow::STRAIGHT). Such an instruction started inside the window, at an even PC on the direct bus,
+// and ends at most 22 bytes further on. So the PC after it is inside the window exactly when it is
+// below the window's end, and it is even when the start was. The window ends at least 256 bytes
+// below 2^32, so that the PC after such an instruction never wraps round to 0; the few addresses
+// above run one instruction at a time.
 struct ChainWindow {
   uint32_t lo, span;
   uint32_t even_lo, half_span;
+  uint32_t straight_end;
 };
 extern ChainWindow g_chain_window;
 
-template <class B> [[gnu::always_inline]] inline bool in_chain_window(uint32_t pc) {
-  if constexpr (std::is_same_v<B, DirectBus>) {
+// How an instruction leaves: a STRAIGHT one always goes on to the instruction after it and takes no
+// exception; any other may go anywhere.
+enum class Flow { ANY, STRAIGHT };
+
+template <class B, Flow F> [[gnu::always_inline]] inline bool in_chain_window(uint32_t pc) {
+  if constexpr (F == Flow::STRAIGHT) {
+    return pc < g_chain_window.straight_end;
+  } else if constexpr (std::is_same_v<B, DirectBus>) {
     // Rotating pc - even_lo right by one moves an odd difference's low bit to the top, where no
     // half span reaches.
     uint32_t d = pc - g_chain_window.even_lo;
@@ -225,8 +240,9 @@ template <class B> [[gnu::always_inline]] inline bool in_chain_window(uint32_t p
 //
 // g_cpu.ppc is written only where the chain ends, since only the hook and the embedder read it; an
 // instruction that takes an exception passes its own address to the exception instead.
-template <class B> [[gnu::always_inline]] inline Next continue_at(uint32_t start, uint32_t pc, int32_t left) {
-  if (__builtin_expect(left <= 0, 0) || !in_chain_window<B>(pc)) {
+template <class B, Flow F>
+[[gnu::always_inline]] inline Next continue_at(uint32_t start, uint32_t pc, int32_t left) {
+  if (__builtin_expect(left <= 0, 0) || !in_chain_window<B, F>(pc)) {
     g_cpu.ppc = start;
     return next_of(pc, left);
   }

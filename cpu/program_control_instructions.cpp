@@ -8,7 +8,7 @@ namespace {
 
 M68kCpu& s = g_cpu;
 
-struct SccEa {
+struct SccEa : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     write_ea<B, 1, M>(reg_lo(op), pc, test_cc(op >> 8) ? 0xFF : 0);
     return pc;
@@ -97,7 +97,7 @@ constexpr std::array<M68kHandler, 16> dbcc_handlers(std::integer_sequence<unsign
 template <class B> void program_control_patterns(std::vector<Pattern>& v) {
   constexpr auto BCC = bcc_handlers<B>(std::make_integer_sequence<unsigned, 16>{});
   constexpr auto DBCC = dbcc_handlers<B>(std::make_integer_sequence<unsigned, 16>{});
-  v.push_back(fixed(0xFFFF, 0x4E71, threaded<B, op_nop>));
+  v.push_back(fixed(0xFFFF, 0x4E71, threaded<B, op_nop, 4, Flow::STRAIGHT>));
   v.push_back(fixed(0xFFFF, 0x4E74, threaded<B, op_rtd<B>, 16>));
   v.push_back(fixed(0xFFFF, 0x4E75, threaded<B, op_rts<B>, 12>));
   v.push_back(fixed(0xFFFF, 0x4E77, threaded<B, op_rtr<B>, 16>));

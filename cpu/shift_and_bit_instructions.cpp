@@ -28,13 +28,13 @@ template <class B, int KIND, int M> void bit_op(unsigned bit, uint32_t op, uint3
     });
   }
 }
-template <int KIND> struct BitDyn {
+template <int KIND> struct BitDyn : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     bit_op<B, KIND, M>(s.r[reg_hi(op)], op, pc);
     return pc;
   }
 };
-template <int KIND> struct BitImm {
+template <int KIND> struct BitImm : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     unsigned bit = fetch16<B>(pc) & 0xFF;
     bit_op<B, KIND, M>(bit, op, pc);
@@ -100,7 +100,7 @@ template <int SZ> uint32_t shift_reg(uint32_t op, uint32_t pc) {
   set_dreg<SZ>(dn, shift<SZ>((op >> 3) & 3, op & 0x100, s.r[dn], cnt));
   return pc;
 }
-struct ShiftMem {
+struct ShiftMem : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     modify_ea<B, 2, M>(reg_lo(op), pc, [&](uint32_t d) { return shift<2>((op >> 9) & 3, op & 0x100, d, 1); });
     return pc;
@@ -109,7 +109,7 @@ struct ShiftMem {
 
 
 // Bit-field instructions (68020). Kind from opcode bits 10-8: TST EXTU CHG EXTS CLR FFO SET INS.
-struct BitField {
+struct BitField : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t ext = fetch16<B>(pc);
     unsigned kind = (op >> 8) & 7;
@@ -183,9 +183,9 @@ template <class B> void shift_and_bit_patterns(std::vector<Pattern>& v) {
   v.push_back(ea(0xFFC0, 0x0840, modes<B, BitImm<1>, 1, DATA_ALT>()));
   v.push_back(ea(0xFFC0, 0x0880, modes<B, BitImm<2>, 1, DATA_ALT>()));
   v.push_back(ea(0xFFC0, 0x08C0, modes<B, BitImm<3>, 1, DATA_ALT>()));
-  v.push_back(fixed(0xF0C0, 0xE000, threaded<B, shift_reg<1>, 6>));
-  v.push_back(fixed(0xF0C0, 0xE040, threaded<B, shift_reg<2>, 6>));
-  v.push_back(fixed(0xF0C0, 0xE080, threaded<B, shift_reg<4>, 6>));
+  v.push_back(fixed(0xF0C0, 0xE000, threaded<B, shift_reg<1>, 6, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF0C0, 0xE040, threaded<B, shift_reg<2>, 6, Flow::STRAIGHT>));
+  v.push_back(fixed(0xF0C0, 0xE080, threaded<B, shift_reg<4>, 6, Flow::STRAIGHT>));
   v.push_back(ea(0xF8C0, 0xE0C0, modes<B, ShiftMem, 2, MEM_ALT, 8>()));
   v.push_back(ea(0xFFC0, 0xE8C0, modes<B, BitField, 4, DN_CTRL, 12>()));  // BFTST
   v.push_back(ea(0xFFC0, 0xE9C0, modes<B, BitField, 4, DN_CTRL, 12>()));  // BFEXTU

@@ -18,13 +18,13 @@ struct MoveFromSr {
     return pc;
   }
 };
-struct MoveFromCcr {
+struct MoveFromCcr : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     write_ea<B, 2, M>(reg_lo(op), pc, get_ccr());
     return pc;
   }
 };
-struct MoveToCcr {
+struct MoveToCcr : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     set_ccr(read_ea<B, 2, M>(reg_lo(op), pc));
     return pc;

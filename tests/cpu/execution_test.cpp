@@ -261,6 +261,40 @@ TEST_F(Cpu, HookRangesCallTheHookExactlyInsideThem) {
   m68k_set_fast_memory(nullptr, 0);
 }
 
+// Runs of instructions that only go on to the next one stop where the hook is wanted: in a range
+// below the stretch the chain came from, reached by a jump, and in one that a run reaches by
+// wrapping round the top of the address space.
+TEST_F(Cpu, HookRangesStopStraightRunsFromBelowAndAcrossTheTop) {
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct memory" : "memory callbacks");
+    SetUp();
+    m68k_set_fast_memory(direct ? g_test_mem : nullptr, TEST_MEM_MASK);
+    for (uint32_t a = PROG; a < PROG + 16; a += 2) poke16(a, 0x4E71);  // NOPs
+    place(PROG + 0x20, {0x4EF9, 0x0000, uint16_t(PROG)});                // JMP PROG
+    g_seen.clear();
+    g_on_pc = nullptr;
+    m68k_set_instr_hook_callback(recording_hook);
+    const M68kAddressRange below[] = {{PROG, PROG + 7}};
+    m68k_set_instr_hook_ranges(below, 1);
+    supervisor_at(PROG + 0x20);
+    m68k_execute(7 * 4);
+    EXPECT_EQ(g_seen, (std::vector<unsigned>{PROG, PROG + 2, PROG + 4, PROG + 6}));
+
+    // MOVEQ #1,D0 and MOVEQ #2,D1 in the last four bytes of the address space, STOP at 0.
+    place(0xFFFFFC, {0x7001, 0x7202});
+    place(0, {0x4E72, 0x2704});
+    g_seen.clear();
+    const M68kAddressRange ends[] = {{0, 0xFF}, {0xFFFFFFFF, 0xFFFFFFFF}};
+    m68k_set_instr_hook_ranges(ends, 2);
+    supervisor_at(0xFFFFFFFC);
+    m68k_execute(100000);
+    EXPECT_EQ(g_seen, (std::vector<unsigned>{0}));
+    EXPECT_EQ(reg(M68K_REG_D1), 2u);
+    m68k_set_fast_memory(nullptr, 0);
+    m68k_set_instr_hook_callback(nullptr);
+  }
+}
+
 // Code the program writes is what runs next, within one slice and on both memory paths: a loop
 // whose body the loop itself rewrites on its first pass. With the hook on every instruction and with
 // the hook only at the end, where the loop runs as one chain of instructions.
