@@ -23,3 +23,14 @@ endfunction()
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   target_compile_options(m68k PRIVATE -O3 -fno-tree-slp-vectorize)
 endif()
+
+# With GCC, the core's objects also carry the compiler's intermediate code (link-time optimisation).
+# An embedder compiled and linked with -flto, as the CPU benchmarks are, then gets its memory
+# callbacks inlined into the instruction handlers, which no longer call out nor save registers around
+# the calls. The objects keep ordinary code too (fat), so the program and the tests link them as they
+# are. Not in the sanitizer and fuzzing builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT VDR_SANITIZE
+   AND NOT VDR_FUZZ)
+  target_compile_options(m68k PRIVATE -flto=auto -ffat-lto-objects)
+  set(M68K_LTO ON)
+endif()

@@ -3,7 +3,8 @@
 
 Builds the benchmark harness (cpu_bench.cpp) twice with the same compiler: once against cpu/ of the
 base commit and once against cpu/ of the working tree, each core with the options its own
-cmake/cpu.cmake gives it in an optimised build. Then it runs the two benchmark
+cmake/cpu.cmake gives it in an optimised build (and the harness with link-time optimisation when
+those options ask for it, as bench/cpu/CMakeLists.txt builds the benchmarks). Then it runs the two benchmark
 workloads (workload.s and the compiled C workload) on both memory paths, old and new alternately,
 and prints the median emulated instructions per second of each and the ratio new / old.
 
@@ -36,10 +37,10 @@ def run(cmd, **kw):
 
 
 def core_options(src_dir):
-    """The extra options that the tree's cmake/cpu.cmake gives the m68k library in optimised builds."""
+    """The extra options that the tree's cmake/cpu.cmake gives the m68k library in optimised GCC builds."""
     with open(os.path.join(src_dir, "cmake", "cpu.cmake")) as f:
-        m = re.search(r"target_compile_options\(m68k PRIVATE ([^)]*)\)", f.read())
-    return m.group(1).split() if m else []
+        found = re.findall(r"target_compile_options\(m68k PRIVATE ([^)]*)\)", f.read())
+    return [option for options in found for option in options.split()]
 
 
 def build_core(src_dir, out_dir, workload_dir):
@@ -55,6 +56,9 @@ def build_core(src_dir, out_dir, workload_dir):
     # A core that lets the embedder name its hook's ranges gets the program's ranges, as the program does.
     with open(os.path.join(cpu, "m68k.h")) as f:
         harness = HARNESS_FLAGS + (["-DHOOK_RANGES=1"] if "m68k_set_instr_hook_ranges" in f.read() else [])
+    # A core built for link-time optimisation is linked with the harness as its CMake build links it
+    # with the CPU benchmarks: the harness's memory callbacks are then inlined into the core.
+    harness += [f for f in flags if f.startswith("-flto")][:1]
     exes = {}
     for name, image in WORKLOADS:
         exe = os.path.join(out_dir, "bench_" + name)
