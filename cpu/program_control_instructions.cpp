@@ -29,30 +29,27 @@ struct JsrEa {
   }
 };
 
-template <class B> uint32_t op_bra(uint32_t op, uint32_t pc) {
-  uint32_t base = pc;
-  uint32_t disp = op & 0xFF;
-  if (disp == 0) disp = sext<2>(fetch16<B>(pc));
-  else if (disp == 0xFF) disp = fetch32<B>(pc);
-  else disp = sext<1>(disp);
-  return base + disp;
+// The displacement of BRA, BSR and Bcc, in bytes: 1 in the opcode's low byte, 2 or 4 in the extension
+// words (low byte $00 or $FF), each with its own table entries. `pc` moves past the extension words.
+template <class B, int DISP> [[gnu::always_inline]] inline uint32_t displacement(uint32_t op, uint32_t& pc) {
+  if constexpr (DISP == 1) return sext<1>(op);
+  else if constexpr (DISP == 2) return sext<2>(fetch16<B>(pc));
+  else return fetch32<B>(pc);
 }
-template <class B> uint32_t op_bsr(uint32_t op, uint32_t pc) {
+template <class B, int DISP> uint32_t op_bra(uint32_t op, uint32_t pc) {
   uint32_t base = pc;
-  uint32_t disp = op & 0xFF;
-  if (disp == 0) disp = sext<2>(fetch16<B>(pc));
-  else if (disp == 0xFF) disp = fetch32<B>(pc);
-  else disp = sext<1>(disp);
+  return base + displacement<B, DISP>(op, pc);
+}
+template <class B, int DISP> uint32_t op_bsr(uint32_t op, uint32_t pc) {
+  uint32_t base = pc;
+  uint32_t disp = displacement<B, DISP>(op, pc);
   push32<B>(pc);
   return base + disp;
 }
 // Bcc and DBcc are the hottest control flow: one instantiation per condition.
-template <class B, unsigned CC> uint32_t op_bcc(uint32_t op, uint32_t pc) {
+template <class B, unsigned CC, int DISP> uint32_t op_bcc(uint32_t op, uint32_t pc) {
   uint32_t base = pc;
-  uint32_t disp = op & 0xFF;
-  if (disp == 0) disp = sext<2>(fetch16<B>(pc));
-  else if (disp == 0xFF) disp = fetch32<B>(pc);
-  else disp = sext<1>(disp);
+  uint32_t disp = displacement<B, DISP>(op, pc);
   if (test_cc(CC)) pc = base + disp;
   return pc;
 }
@@ -83,9 +80,9 @@ template <class B> uint32_t op_rtd(uint32_t, uint32_t pc) {
 }
 
 
-template <class B, unsigned... C>
+template <class B, int DISP, unsigned... C>
 constexpr std::array<M68kHandler, 16> bcc_handlers(std::integer_sequence<unsigned, C...>) {
-  return {&threaded<B, op_bcc<B, C>, 10>...};
+  return {&threaded<B, op_bcc<B, C, DISP>, 10>...};
 }
 template <class B, unsigned... C>
 constexpr std::array<M68kHandler, 16> dbcc_handlers(std::integer_sequence<unsigned, C...>) {
@@ -95,7 +92,9 @@ constexpr std::array<M68kHandler, 16> dbcc_handlers(std::integer_sequence<unsign
 }  // namespace
 
 template <class B> void program_control_patterns(std::vector<Pattern>& v) {
-  constexpr auto BCC = bcc_handlers<B>(std::make_integer_sequence<unsigned, 16>{});
+  constexpr auto BCC_B = bcc_handlers<B, 1>(std::make_integer_sequence<unsigned, 16>{});
+  constexpr auto BCC_W = bcc_handlers<B, 2>(std::make_integer_sequence<unsigned, 16>{});
+  constexpr auto BCC_L = bcc_handlers<B, 4>(std::make_integer_sequence<unsigned, 16>{});
   constexpr auto DBCC = dbcc_handlers<B>(std::make_integer_sequence<unsigned, 16>{});
   v.push_back(fixed(0xFFFF, 0x4E71, threaded<B, op_nop, 4, Flow::STRAIGHT>));
   v.push_back(fixed(0xFFFF, 0x4E74, threaded<B, op_rtd<B>, 16>));
@@ -105,9 +104,17 @@ template <class B> void program_control_patterns(std::vector<Pattern>& v) {
   v.push_back(ea(0xFFC0, 0x4EC0, modes<B, JmpEa, 4, CTRL, 8>()));
   v.push_back(ea(0xF0C0, 0x50C0, modes<B, SccEa, 1, DATA_ALT>()));
   for (uint16_t cc = 0; cc < 16; ++cc) v.push_back(fixed(0xFFF8, uint16_t(0x50C8 | cc << 8), DBCC[cc]));
-  for (uint16_t cc = 0; cc < 16; ++cc) v.push_back(fixed(0xFF00, uint16_t(0x6000 | cc << 8), BCC[cc]));
-  v.push_back(fixed(0xFF00, 0x6000, threaded<B, op_bra<B>, 10>));
-  v.push_back(fixed(0xFF00, 0x6100, threaded<B, op_bsr<B>, 18>));
+  for (uint16_t cc = 2; cc < 16; ++cc) {
+    v.push_back(fixed(0xFF00, uint16_t(0x6000 | cc << 8), BCC_B[cc]));
+    v.push_back(fixed(0xFFFF, uint16_t(0x6000 | cc << 8), BCC_W[cc]));
+    v.push_back(fixed(0xFFFF, uint16_t(0x60FF | cc << 8), BCC_L[cc]));
+  }
+  v.push_back(fixed(0xFF00, 0x6000, threaded<B, op_bra<B, 1>, 10>));
+  v.push_back(fixed(0xFFFF, 0x6000, threaded<B, op_bra<B, 2>, 10>));
+  v.push_back(fixed(0xFFFF, 0x60FF, threaded<B, op_bra<B, 4>, 10>));
+  v.push_back(fixed(0xFF00, 0x6100, threaded<B, op_bsr<B, 1>, 18>));
+  v.push_back(fixed(0xFFFF, 0x6100, threaded<B, op_bsr<B, 2>, 18>));
+  v.push_back(fixed(0xFFFF, 0x61FF, threaded<B, op_bsr<B, 4>, 18>));
 }
 template void program_control_patterns<DirectBus>(std::vector<Pattern>& v);
 template void program_control_patterns<CallbackBus>(std::vector<Pattern>& v);
