@@ -110,6 +110,34 @@ struct SubqEa : Straight {
   }
 };
 
+// ADDQ and SUBQ on a register, the commonest forms, with the data (1-8) fixed per table entry.
+template <int SZ, uint32_t Q> uint32_t addq_dn(uint32_t op, uint32_t pc) {
+  set_dreg<SZ>(reg_lo(op), add_flags<SZ>(s.r[reg_lo(op)] & MASK<SZ>, Q));
+  return pc;
+}
+template <int SZ, uint32_t Q> uint32_t subq_dn(uint32_t op, uint32_t pc) {
+  set_dreg<SZ>(reg_lo(op), sub_flags<SZ>(s.r[reg_lo(op)] & MASK<SZ>, Q));
+  return pc;
+}
+template <uint32_t Q> uint32_t addq_an(uint32_t op, uint32_t pc) {
+  s.r[8 + reg_lo(op)] += Q;
+  return pc;
+}
+template <uint32_t Q> uint32_t subq_an(uint32_t op, uint32_t pc) {
+  s.r[8 + reg_lo(op)] -= Q;
+  return pc;
+}
+// The entries of one size for the data field values 0-7 (data 8, 1-7).
+template <class B, int SZ, uint32_t... F> void quick_register_forms(std::vector<Pattern>& v, std::integer_sequence<uint32_t, F...>) {
+  constexpr uint16_t SIZE = SZ == 1 ? 0x00 : SZ == 2 ? 0x40 : 0x80;
+  ((v.push_back(fixed(0xFFF8, uint16_t(0x5000 | F << 9 | SIZE), threaded<B, addq_dn<SZ, F ? F : 8>, 4, Flow::STRAIGHT>)),
+    v.push_back(fixed(0xFFF8, uint16_t(0x5100 | F << 9 | SIZE), threaded<B, subq_dn<SZ, F ? F : 8>, 4, Flow::STRAIGHT>))),
+   ...);
+  if constexpr (SZ != 1)
+    ((v.push_back(fixed(0xFFF8, uint16_t(0x5008 | F << 9 | SIZE), threaded<B, addq_an<F ? F : 8>, 4, Flow::STRAIGHT>)),
+      v.push_back(fixed(0xFFF8, uint16_t(0x5108 | F << 9 | SIZE), threaded<B, subq_an<F ? F : 8>, 4, Flow::STRAIGHT>))),
+     ...);
+}
 
 // Single-operand operations.
 struct NegxEa : Straight {
@@ -384,6 +412,9 @@ template <class B> void arithmetic_patterns(std::vector<Pattern>& v) {
   v.push_back(ea(0xFFC0, 0x4C40, modes<B, DivL, 4, DATA, 80>()));
   sized<B, AddqEa, DATA_ALT, ALT>(v, 0xF100, 0x5000);
   sized<B, SubqEa, DATA_ALT, ALT>(v, 0xF100, 0x5100);
+  quick_register_forms<B, 1>(v, std::make_integer_sequence<uint32_t, 8>{});
+  quick_register_forms<B, 2>(v, std::make_integer_sequence<uint32_t, 8>{});
+  quick_register_forms<B, 4>(v, std::make_integer_sequence<uint32_t, 8>{});
   v.push_back(ea(0xF1C0, 0x80C0, modes<B, DivuW, 2, DATA, 40>()));
   v.push_back(ea(0xF1C0, 0x81C0, modes<B, DivsW, 2, DATA, 40>()));
   sized<B, SubEaDn, DATA, ALL>(v, 0xF100, 0x9000);
