@@ -43,19 +43,19 @@ template <int KIND> struct BitImm : Straight {
 };
 
 
-// Shifts and rotates. kind: 0 AS, 1 LS, 2 ROX, 3 RO.
-template <int SZ> uint32_t shift(unsigned kind, bool left, uint32_t val, unsigned cnt) {
+// Shifts and rotates. KIND: 0 AS, 1 LS, 2 ROX, 3 RO; each kind and direction is its own function.
+template <int SZ, unsigned KIND, bool LEFT> uint32_t shift(uint32_t val, unsigned cnt) {
   constexpr unsigned BITS = SZ * 8;
   val &= MASK<SZ>;
   uint32_t res = val;
   s.v = 0;
   if (cnt == 0) {
-    s.c = kind == 2 ? s.x : 0;
-  } else if (kind == 0 || kind == 1) {
-    if (left) {
+    s.c = KIND == 2 ? s.x : 0;
+  } else if constexpr (KIND == 0 || KIND == 1) {
+    if constexpr (LEFT) {
       res = cnt < BITS ? (val << cnt) & MASK<SZ> : 0;
       s.c = s.x = cnt <= BITS ? (val >> (BITS - cnt)) & 1 : 0;
-      if (kind == 0) {
+      if constexpr (KIND == 0) {
         if (cnt >= BITS) {
           s.v = val != 0;
         } else {
@@ -63,7 +63,7 @@ template <int SZ> uint32_t shift(unsigned kind, bool left, uint32_t val, unsigne
           s.v = (val & top) != 0 && (val & top) != top;
         }
       }
-    } else if (kind == 0) {
+    } else if constexpr (KIND == 0) {
       uint32_t sign = (val & MSB<SZ>) ? 1 : 0;
       if (cnt >= BITS) {
         res = sign ? MASK<SZ> : 0;
@@ -76,16 +76,16 @@ template <int SZ> uint32_t shift(unsigned kind, bool left, uint32_t val, unsigne
       res = cnt < BITS ? val >> cnt : 0;
       s.c = s.x = cnt <= BITS ? (val >> (cnt - 1)) & 1 : 0;
     }
-  } else if (kind == 3) {
+  } else if constexpr (KIND == 3) {
     unsigned r = cnt % BITS;
-    if (r) res = left ? ((val << r) | (val >> (BITS - r))) & MASK<SZ> : ((val >> r) | (val << (BITS - r))) & MASK<SZ>;
-    s.c = left ? res & 1 : (res & MSB<SZ>) != 0;
+    if (r) res = LEFT ? ((val << r) | (val >> (BITS - r))) & MASK<SZ> : ((val >> r) | (val << (BITS - r))) & MASK<SZ>;
+    s.c = LEFT ? res & 1 : (res & MSB<SZ>) != 0;
   } else {
     constexpr unsigned W = BITS + 1;
     unsigned r = cnt % W;
     uint64_t wide = (uint64_t(s.x) << BITS) | val;
     const uint64_t wmask = (uint64_t(1) << W) - 1;
-    if (r) wide = left ? ((wide << r) | (wide >> (W - r))) & wmask : ((wide >> r) | (wide << (W - r))) & wmask;
+    if (r) wide = LEFT ? ((wide << r) | (wide >> (W - r))) & wmask : ((wide >> r) | (wide << (W - r))) & wmask;
     s.c = s.x = uint32_t(wide >> BITS) & 1;
     res = uint32_t(wide) & MASK<SZ>;
   }
@@ -93,16 +93,38 @@ template <int SZ> uint32_t shift(unsigned kind, bool left, uint32_t val, unsigne
   return res;
 }
 
-// Register shifts: bit 5 selects a count in Dn (modulo 64) or an immediate 1-8.
-template <int SZ> uint32_t shift_reg(uint32_t op, uint32_t pc) {
-  unsigned cnt = (op & 0x20) ? s.r[reg_hi(op)] & 63 : quick_data(op);
+// Register shifts, one table entry per size, kind, direction and count source: an immediate 1-8 in
+// bits 11-9, or (IMM false) a count in Dn modulo 64.
+template <int SZ, unsigned KIND, bool LEFT, bool IMM> uint32_t shift_reg(uint32_t op, uint32_t pc) {
+  unsigned cnt = IMM ? quick_data(op) : s.r[reg_hi(op)] & 63;
   unsigned dn = reg_lo(op);
-  set_dreg<SZ>(dn, shift<SZ>((op >> 3) & 3, op & 0x100, s.r[dn], cnt));
+  set_dreg<SZ>(dn, shift<SZ, KIND, LEFT>(s.r[dn], cnt));
   return pc;
+}
+template <class B, int SZ, unsigned KIND, bool LEFT, bool IMM> void add_shift_reg(std::vector<Pattern>& v) {
+  constexpr uint16_t SIZE = SZ == 1 ? 0x00 : SZ == 2 ? 0x40 : 0x80;
+  constexpr uint16_t MATCH = 0xE000 | (LEFT ? 0x100 : 0) | SIZE | (IMM ? 0 : 0x20) | KIND << 3;
+  v.push_back(fixed(0xF1F8, MATCH, threaded<B, shift_reg<SZ, KIND, LEFT, IMM>, 6, Flow::STRAIGHT>));
+}
+template <class B, int SZ, unsigned... KIND> void add_shift_regs(std::vector<Pattern>& v, std::integer_sequence<unsigned, KIND...>) {
+  ((add_shift_reg<B, SZ, KIND, false, false>(v), add_shift_reg<B, SZ, KIND, false, true>(v),
+    add_shift_reg<B, SZ, KIND, true, false>(v), add_shift_reg<B, SZ, KIND, true, true>(v)), ...);
+}
+
+// Memory shifts move one bit of a word; kind in bits 10-9.
+template <bool LEFT> uint32_t shift_word_once(unsigned kind, uint32_t val) {
+  switch (kind) {
+    case 0: return shift<2, 0, LEFT>(val, 1);
+    case 1: return shift<2, 1, LEFT>(val, 1);
+    case 2: return shift<2, 2, LEFT>(val, 1);
+    default: return shift<2, 3, LEFT>(val, 1);
+  }
 }
 struct ShiftMem : Straight {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
-    modify_ea<B, 2, M>(reg_lo(op), pc, [&](uint32_t d) { return shift<2>((op >> 9) & 3, op & 0x100, d, 1); });
+    modify_ea<B, 2, M>(reg_lo(op), pc, [&](uint32_t d) {
+      return (op & 0x100) ? shift_word_once<true>((op >> 9) & 3, d) : shift_word_once<false>((op >> 9) & 3, d);
+    });
     return pc;
   }
 };
@@ -183,9 +205,9 @@ template <class B> void shift_and_bit_patterns(std::vector<Pattern>& v) {
   v.push_back(ea(0xFFC0, 0x0840, modes<B, BitImm<1>, 1, DATA_ALT>()));
   v.push_back(ea(0xFFC0, 0x0880, modes<B, BitImm<2>, 1, DATA_ALT>()));
   v.push_back(ea(0xFFC0, 0x08C0, modes<B, BitImm<3>, 1, DATA_ALT>()));
-  v.push_back(fixed(0xF0C0, 0xE000, threaded<B, shift_reg<1>, 6, Flow::STRAIGHT>));
-  v.push_back(fixed(0xF0C0, 0xE040, threaded<B, shift_reg<2>, 6, Flow::STRAIGHT>));
-  v.push_back(fixed(0xF0C0, 0xE080, threaded<B, shift_reg<4>, 6, Flow::STRAIGHT>));
+  add_shift_regs<B, 1>(v, std::make_integer_sequence<unsigned, 4>{});
+  add_shift_regs<B, 2>(v, std::make_integer_sequence<unsigned, 4>{});
+  add_shift_regs<B, 4>(v, std::make_integer_sequence<unsigned, 4>{});
   v.push_back(ea(0xF8C0, 0xE0C0, modes<B, ShiftMem, 2, MEM_ALT, 8>()));
   v.push_back(ea(0xFFC0, 0xE8C0, modes<B, BitField, 4, DN_CTRL, 12>()));  // BFTST
   v.push_back(ea(0xFFC0, 0xE9C0, modes<B, BitField, 4, DN_CTRL, 12>()));  // BFEXTU
