@@ -30,6 +30,12 @@ template <class B> void m68k_build_table(M68kHandler* table) {
       if (sub == 0) break;
     }
   }
+  if constexpr (std::is_same_v<B, DirectBus>) {
+    for (uint32_t op = 0; op < 0x10000; ++op) {
+      uint32_t key = __builtin_bswap16(uint16_t(op));
+      if (op < key) std::swap(table[op], table[key]);
+    }
+  }
 }
 template void m68k_build_table<DirectBus>(M68kHandler* table);
 template void m68k_build_table<CallbackBus>(M68kHandler* table);

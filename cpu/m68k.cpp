@@ -205,8 +205,13 @@ template <class B, HookMode H> void run_slice() {
     int32_t budget = remaining < CHAIN_CYCLES ? remaining : CHAIN_CYCLES;
     // The direct bus's handlers read the instruction stream at even addresses only; an instruction
     // at an odd PC runs through the callbacks, which the direct view stands for.
-    const M68kHandler* entry = std::is_same_v<B, DirectBus> && (pc & 1) ? g_handlers_callbacks : table;
-    Next end = entry[op](op, pc + 2, budget);
+    Next end;
+    if (std::is_same_v<B, DirectBus> && !(pc & 1)) {
+      uint32_t key = __builtin_bswap16(uint16_t(op));
+      end = table[key](key, pc + 2, budget);
+    } else {
+      end = g_handlers_callbacks[op](op, pc + 2, budget);
+    }
     pc = pc_of(end);
     remaining -= budget - left_of(end);
     if (__builtin_expect(g_slice_end_requested, 0)) {

@@ -48,7 +48,7 @@ using Next = uint64_t;
 inline Next next_of(uint32_t pc, int32_t left) { return (uint64_t(uint32_t(left)) << 32) | pc; }
 inline uint32_t pc_of(Next n) { return uint32_t(n); }
 inline int32_t left_of(Next n) { return int32_t(uint32_t(n >> 32)); }
-using M68kHandler = Next (*)(uint32_t op, uint32_t pc, int32_t left);
+using M68kHandler = Next (*)(uint32_t key, uint32_t pc, int32_t left);
 
 constexpr uint32_t SR_S = 0x2000;
 constexpr uint32_t SR_M = 0x1000;
@@ -87,6 +87,12 @@ struct DirectBus {
     uint16_t v;
     std::memcpy(&v, g_fast_base + (a & g_fast_mask), 2);
     return __builtin_bswap16(v);
+  }
+  // The same word in the host's byte order, as the direct decode table is indexed.
+  [[gnu::always_inline]] static uint32_t rd16_even_unswapped(uint32_t a) {
+    uint16_t v;
+    std::memcpy(&v, g_fast_base + (a & g_fast_mask), 2);
+    return v;
   }
   [[gnu::always_inline]] static uint32_t rd32(uint32_t a) {
     const uint8_t* b = g_fast_base;
@@ -189,7 +195,10 @@ template <class B> [[gnu::always_inline]] inline uint32_t pop32() {
 
 // ---- the chain of instructions ----
 
-// The decode tables of the two buses.
+// The decode tables of the two buses. The direct bus's table is indexed by the opcode word in the
+// host's byte order, as it is loaded from memory, so that the dispatch does not swap it; its entries
+// swap it for the instruction body (see threaded), which often folds into the body's field shifts.
+// The callbacks' table is indexed by the opcode itself.
 extern M68kHandler g_handlers_direct[0x10000];
 extern M68kHandler g_handlers_callbacks[0x10000];
 
@@ -246,9 +255,13 @@ template <class B, Flow F>
     g_cpu.ppc = start;
     return next_of(pc, left);
   }
-  uint32_t next = read_code16<B>(pc);
-  const M68kHandler* table = std::is_same_v<B, DirectBus> ? g_handlers_direct : g_handlers_callbacks;
-  return table[next](next, pc + 2, left);
+  if constexpr (std::is_same_v<B, DirectBus>) {
+    uint32_t key = DirectBus::rd16_even_unswapped(pc);
+    return g_handlers_direct[key](key, pc + 2, left);
+  } else {
+    uint32_t op = B::rd16(pc);
+    return g_handlers_callbacks[op](op, pc + 2, left);
+  }
 }
 
 // ---- sizes ----
