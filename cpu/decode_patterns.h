@@ -104,6 +104,7 @@ template <class B, int SZ> void pair_store(uint32_t op, uint32_t dst_addr, uint3
 // F says how the instruction leaves (see Flow); the dispatch after a STRAIGHT one is shorter.
 template <class B, auto BODY, int COST = 4, Flow F = Flow::ANY>
 Next threaded(uint32_t key, uint32_t pc, int32_t left) {
+  if (key > 0xFFFF) __builtin_unreachable();  // a table index: the swap then needs no zero-extension
   const uint32_t op = std::is_same_v<B, DirectBus> ? __builtin_bswap16(uint16_t(key)) : key;
   return continue_at<B, F>(pc - 2, BODY(op, pc), left - COST);
 }

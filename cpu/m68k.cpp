@@ -15,6 +15,7 @@ ChainWindow g_chain_window;
 bool g_slice_end_requested = false;
 uint8_t* g_fast_base = nullptr;
 uint64_t g_fast_mask = 0;
+uint64_t g_fast_last_long = 0;
 
 int m68ki_remaining_cycles = 0;
 int m68ki_initial_cycles = 0;
@@ -121,8 +122,9 @@ void m68k_set_instr_hook_ranges(const M68kAddressRange* ranges, unsigned count) 
 }
 
 void m68k_set_fast_memory(uint8_t* base, uint32_t mask) {
-  g_fast_base = mask ? base : nullptr;
+  g_fast_base = mask >= 3 ? base : nullptr;
   g_fast_mask = mask;
+  g_fast_last_long = mask - 3;
 }
 
 void m68k_end_timeslice() {

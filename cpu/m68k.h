@@ -47,7 +47,7 @@ unsigned m68k_get_context(void* dst);
 void m68k_set_context(void* src);
 
 // Optional fast path: when set, instruction fetch and data access read and write base[address & mask]
-// directly instead of calling the memory callbacks (mask must be 2^n - 1, n >= 1; a mask of 0 leaves
+// directly instead of calling the memory callbacks (mask must be 2^n - 1, n >= 2; a smaller mask leaves
 // the fast path off). Only for an embedder whose
 // callbacks are exactly such plain masked accesses. Null turns it off (the default). The choice is
 // read when m68k_execute starts: set it between runs, not from inside the instruction hook.

@@ -32,6 +32,9 @@ extern M68kCpu g_cpu;
 // compiler keeps it in a register across a handler instead of reloading it after every store.
 extern uint8_t* g_fast_base;
 extern uint64_t g_fast_mask;
+// The highest masked address at which a long word does not wrap (mask - 3), compared from memory so
+// that it takes no register.
+extern uint64_t g_fast_last_long;
 
 // Instruction bodies get the opcode and the address after the opcode word, and return the address
 // of the next instruction. The PC travels in registers from instruction to instruction: g_cpu.pc is
@@ -98,7 +101,7 @@ struct DirectBus {
     const uint8_t* b = g_fast_base;
     const uint64_t k = g_fast_mask;
     uint64_t m = a & k;
-    if (__builtin_expect(m >= k - 2, 0))
+    if (__builtin_expect(m > g_fast_last_long, 0))
       return (uint32_t(b[m]) << 24) | (uint32_t(b[(a + 1) & k]) << 16) | (uint32_t(b[(a + 2) & k]) << 8) |
              b[(a + 3) & k];
     uint32_t v;
@@ -122,7 +125,7 @@ struct DirectBus {
     uint8_t* b = g_fast_base;
     const uint64_t k = g_fast_mask;
     uint64_t m = a & k;
-    if (__builtin_expect(m >= k - 2, 0)) {
+    if (__builtin_expect(m > g_fast_last_long, 0)) {
       b[m] = uint8_t(v >> 24);
       b[(a + 1) & k] = uint8_t(v >> 16);
       b[(a + 2) & k] = uint8_t(v >> 8);
