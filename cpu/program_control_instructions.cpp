@@ -58,13 +58,14 @@ template <class B, unsigned CC> uint32_t op_dbcc(uint32_t op, uint32_t pc) {
     pc += 2;
     return pc;
   }
-  uint32_t base = pc;
+  // The low word counts down; at 0 it becomes $FFFF and the loop ends.
   uint32_t& d = s.r[reg_lo(op)];
-  uint32_t cnt = (d - 1) & 0xFFFF;
-  d = (d & 0xFFFF0000u) | cnt;
-  if (cnt != 0xFFFF) pc = base + sext<2>(read_code16<B>(base));
-  else pc = base + 2;
-  return pc;
+  if ((d & 0xFFFF) == 0) {
+    d |= 0xFFFF;
+    return pc + 2;
+  }
+  d -= 1;
+  return pc + sext<2>(read_code16<B>(pc));
 }
 uint32_t op_nop(uint32_t, uint32_t pc) { return pc; }
 template <class B> uint32_t op_rts(uint32_t, uint32_t) { return pop32<B>(); }
