@@ -17,10 +17,10 @@ struct M68kCpu {
   uint32_t sys;          // SR bits 15-8: T1 T0 S M 0 I2 I1 I0 (kept in place, low byte zero)
   // Condition codes. N and Z are kept as values the flags are read from: N is set when n_val is
   // negative, Z when z_val is zero, so an instruction stores its result there instead of testing it.
-  // X, V and C are 0 or 1. None is a byte: byte stores may alias anything.
+  // X, V and C are 0 or 1, bytes, so that the host's set-on-condition results are stored as they are.
   int32_t n_val;
   uint32_t z_val;
-  uint16_t x, v, c;
+  uint8_t x, v, c;
   uint32_t vbr, cacr, caar, sfc, dfc;
   uint32_t stopped;      // set by STOP; cleared when execution resumes
 };
