@@ -8,9 +8,7 @@
 
 #include "m68k_state.h"
 
-M68kCpu g_cpu;
-M68kHandler g_handlers_direct[0x10000];
-M68kHandler g_handlers_callbacks[0x10000];
+M68kCore g_core;
 ChainWindow g_chain_window;
 bool g_slice_end_requested = false;
 uint8_t* g_fast_base = nullptr;

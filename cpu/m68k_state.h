@@ -25,7 +25,6 @@ struct M68kCpu {
   uint32_t stopped;      // set by STOP; cleared when execution resumes
 };
 
-extern M68kCpu g_cpu;
 
 // Optional direct view of memory for the hot path (see m68k_set_fast_memory).
 // The mask is kept 64 bits wide: a store to a 32-bit register or flag then cannot alias it, so the
@@ -52,6 +51,16 @@ inline Next next_of(uint32_t pc, int32_t left) { return (uint64_t(uint32_t(left)
 inline uint32_t pc_of(Next n) { return uint32_t(n); }
 inline int32_t left_of(Next n) { return int32_t(uint32_t(n >> 32)); }
 using M68kHandler = Next (*)(uint32_t key, uint32_t pc, int32_t left);
+
+// The CPU state and the two decode tables in one record, so that a handler reaches its registers and
+// the table entry of the next instruction from one base address.
+struct M68kCore {
+  M68kCpu cpu;
+  M68kHandler direct[0x10000];
+  M68kHandler callbacks[0x10000];
+};
+extern M68kCore g_core;
+inline M68kCpu& g_cpu = g_core.cpu;
 
 constexpr uint32_t SR_S = 0x2000;
 constexpr uint32_t SR_M = 0x1000;
@@ -202,8 +211,8 @@ template <class B> [[gnu::always_inline]] inline uint32_t pop32() {
 // host's byte order, as it is loaded from memory, so that the dispatch does not swap it; its entries
 // swap it for the instruction body (see threaded), which often folds into the body's field shifts.
 // The callbacks' table is indexed by the opcode itself.
-extern M68kHandler g_handlers_direct[0x10000];
-extern M68kHandler g_handlers_callbacks[0x10000];
+inline M68kHandler (&g_handlers_direct)[0x10000] = g_core.direct;
+inline M68kHandler (&g_handlers_callbacks)[0x10000] = g_core.callbacks;
 
 // The stretch of addresses where instructions may follow one another without a return to the
 // execution loop: the loop sets it to where the instruction hook has nothing to do, and only when
