@@ -55,7 +55,7 @@ uint32_t exception_at_instruction(unsigned vec, uint32_t start) { return take_ex
 
 // The full extension word format: optional base suppress, index suppress, base displacement and
 // memory indirection. `idx` is the index already sized and scaled.
-template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc) {
+template <class B> uint64_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx, uint32_t pc) {
   if (ext & 0x80) base = 0;
   if (ext & 0x40) idx = 0;
   uint32_t bd = 0;
@@ -65,18 +65,24 @@ template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t 
     default: break;
   }
   unsigned iis = ext & 7;
-  if (iis == 0) return base + bd + idx;
-  uint32_t od = 0;
-  switch (iis & 3) {
-    case 2: od = sext<2>(fetch16<B>(pc)); break;
-    case 3: od = fetch32<B>(pc); break;
-    default: break;
+  uint32_t ad;
+  if (iis == 0) {
+    ad = base + bd + idx;
+  } else {
+    uint32_t od = 0;
+    switch (iis & 3) {
+      case 2: od = sext<2>(fetch16<B>(pc)); break;
+      case 3: od = fetch32<B>(pc); break;
+      default: break;
+    }
+    if (iis & 4) ad = B::rd32(base + bd) + idx + od;  // post-indexed
+    else ad = B::rd32(base + bd + idx) + od;           // pre-indexed
   }
-  if (iis & 4) return B::rd32(base + bd) + idx + od;  // post-indexed
-  return B::rd32(base + bd + idx) + od;              // pre-indexed
+  return uint64_t(pc) << 32 | ad;
 }
-template uint32_t ea_index_full<DirectBus>(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc);
-template uint32_t ea_index_full<CallbackBus>(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc);
+template uint64_t ea_index_full<DirectBus>(uint32_t base, uint32_t ext, uint32_t idx, uint32_t pc);
+template uint64_t ea_index_full<CallbackBus>(uint32_t base, uint32_t ext, uint32_t idx, uint32_t pc);
+
 
 // ---- operations called by the embedder ----
 

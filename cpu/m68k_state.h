@@ -347,7 +347,9 @@ constexpr int ea_mode_of(uint32_t op) {
   return m < 7 ? m : 7 + int(op & 7);
 }
 
-template <class B> uint32_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx, uint32_t& pc);
+// The full format, rare, out of line. It returns the address (low half) and the PC after its
+// extension words (high half), so that the PC stays in a register.
+template <class B> uint64_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx, uint32_t pc);
 
 // The indexed modes: the brief extension word at PC inline, the 68020's full format out of line.
 // `base` is An, or for PC-relative modes the address of the extension word itself.
@@ -356,7 +358,11 @@ template <class B> [[gnu::always_inline]] inline uint32_t ea_index(uint32_t base
   uint32_t idx = g_cpu.r[ext >> 12];
   if (!(ext & 0x800)) idx = sext<2>(idx);
   idx <<= (ext >> 9) & 3;
-  if (__builtin_expect(ext & 0x100, 0)) return ea_index_full<B>(base, ext, idx, pc);
+  if (__builtin_expect(ext & 0x100, 0)) {
+    uint64_t ad_pc = ea_index_full<B>(base, ext, idx, pc);
+    pc = uint32_t(ad_pc >> 32);
+    return uint32_t(ad_pc);
+  }
   return base + sext<1>(ext) + idx;
 }
 
