@@ -83,7 +83,6 @@ template <class B> uint64_t ea_index_full(uint32_t base, uint32_t ext, uint32_t 
 template uint64_t ea_index_full<DirectBus>(uint32_t base, uint32_t ext, uint32_t idx, uint32_t pc);
 template uint64_t ea_index_full<CallbackBus>(uint32_t base, uint32_t ext, uint32_t idx, uint32_t pc);
 
-
 // ---- operations called by the embedder ----
 
 void m68k_init() {

@@ -25,7 +25,6 @@ struct M68kCpu {
   uint32_t stopped;      // set by STOP; cleared when execution resumes
 };
 
-
 // Optional direct view of memory for the hot path (see m68k_set_fast_memory).
 // The mask is kept 64 bits wide: a store to a 32-bit register or flag then cannot alias it, so the
 // compiler keeps it in a register across a handler instead of reloading it after every store.
