@@ -30,8 +30,8 @@ struct M68kCpu {
 // compiler keeps it in a register across a handler instead of reloading it after every store.
 extern uint8_t* g_fast_base;
 extern uint64_t g_fast_mask;
-// The highest masked address at which a long word does not wrap (mask - 3), compared from memory so
-// that it takes no register.
+// The highest masked address at which a long word does not wrap (mask - 3), kept so that the test
+// of a long-word access compares with it instead of computing it from the mask.
 extern uint64_t g_fast_last_long;
 
 // Instruction bodies get the opcode and the address after the opcode word, and return the address
@@ -95,9 +95,7 @@ struct DirectBus {
   // instruction at an odd PC through the callbacks (see run_slice), so opcodes and extension words
   // on this bus are always at even addresses.
   [[gnu::always_inline]] static uint32_t rd16_even(uint32_t a) {
-    uint16_t v;
-    std::memcpy(&v, g_fast_base + (a & g_fast_mask), 2);
-    return __builtin_bswap16(v);
+    return __builtin_bswap16(uint16_t(rd16_even_unswapped(a)));
   }
   // The same word in the host's byte order, as the direct decode table is indexed.
   [[gnu::always_inline]] static uint32_t rd16_even_unswapped(uint32_t a) {
