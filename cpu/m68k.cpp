@@ -14,6 +14,13 @@ bool g_slice_end_requested = false;
 uint8_t* g_fast_base = nullptr;
 uint64_t g_fast_mask = 0;
 uint64_t g_fast_last_long = 0;
+uintptr_t g_code_base = 0;
+
+namespace {
+// How many addresses from the start of each block of memory's size a direct chain may start at (see
+// DirectBus::code16).
+uint64_t g_fast_code_span = 0;
+}  // namespace
 
 int m68ki_remaining_cycles = 0;
 int m68ki_initial_cycles = 0;
@@ -128,6 +135,7 @@ void m68k_set_fast_memory(uint8_t* base, uint32_t mask) {
   g_fast_base = mask >= 3 ? base : nullptr;
   g_fast_mask = mask;
   g_fast_last_long = mask - 3;
+  g_fast_code_span = uint64_t(mask) + 1 > 2 * CODE_MARGIN ? uint64_t(mask) + 1 - CODE_MARGIN : 0;
 }
 
 void m68k_end_timeslice() {
@@ -164,6 +172,14 @@ ChainWindow chain_window_of(QuietStretch q) {
   uint32_t skipped = q.lo & 1;
   uint32_t even_span = span < skipped ? 0 : span - skipped;
   return {q.lo, span, q.lo + skipped, even_span / 2 + (even_span & 1), q.lo + span};
+}
+
+// The part of a quiet stretch where a direct chain may run in the block of memory's size that
+// starts at `block`; the stretch and that part of the block both hold the PC the chain starts at.
+QuietStretch within_block(QuietStretch q, uint32_t block) {
+  uint32_t lo = std::max(q.lo, block);
+  uint64_t end = std::min(uint64_t(q.lo) + q.span, uint64_t(block) + g_fast_code_span);
+  return {lo, uint32_t(end - lo)};
 }
 
 // Whether the hook wants `pc`. When it does not, `quiet` becomes the stretch of addresses around pc
@@ -204,18 +220,27 @@ template <class B, HookMode H> void run_slice() {
       if (differs(g_cpu.pc, pc)) pc = pc_set_by_hook();
       if (differs(m68ki_remaining_cycles, remaining)) remaining = budget_set_by_hook();
     }
-    ChainWindow window = chain_window_of(quiet);
-    g_chain_window = pc - window.lo < window.span ? window : ChainWindow{};
     uint32_t op = B::rd16(pc);
     int32_t budget = remaining < CHAIN_CYCLES ? remaining : CHAIN_CYCLES;
-    // The direct bus's handlers read the instruction stream at even addresses only; an instruction
-    // at an odd PC runs through the callbacks, which the direct view stands for.
     Next end;
-    if (std::is_same_v<B, DirectBus> && !(pc & 1)) {
-      uint32_t key = __builtin_bswap16(uint16_t(op));
-      end = table[key](key, pc + 2, budget);
+    if constexpr (std::is_same_v<B, DirectBus>) {
+      // The direct bus's handlers read the instruction stream from the base of the block of memory's
+      // size the PC lies in, at even addresses, short of the block's end (see DirectBus::code16). An
+      // instruction anywhere else runs through the callbacks, which the direct view stands for.
+      const uint32_t block = pc & ~uint32_t(g_fast_mask);
+      if (!(pc & 1) && pc - block < g_fast_code_span) {
+        g_code_base = reinterpret_cast<uintptr_t>(g_fast_base) - block;
+        g_chain_window = pc - quiet.lo < quiet.span ? chain_window_of(within_block(quiet, block)) : ChainWindow{};
+        uint32_t key = __builtin_bswap16(uint16_t(op));
+        end = table[key](key, pc + 2, budget);
+      } else {
+        g_chain_window = {};
+        end = g_handlers_callbacks[op](op, pc + 2, budget);
+      }
     } else {
-      end = g_handlers_callbacks[op](op, pc + 2, budget);
+      ChainWindow window = chain_window_of(quiet);
+      g_chain_window = pc - window.lo < window.span ? window : ChainWindow{};
+      end = table[op](op, pc + 2, budget);
     }
     pc = pc_of(end);
     remaining -= budget - left_of(end);

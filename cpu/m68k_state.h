@@ -33,6 +33,12 @@ extern uint64_t g_fast_mask;
 // The highest masked address at which a long word does not wrap (mask - 3), kept so that the test
 // of a long-word access compares with it instead of computing it from the mask.
 extern uint64_t g_fast_last_long;
+// The host address of the block of memory's size that the running direct chain's code lies in, minus
+// that block's first emulated address: code at emulated address a is at g_code_base + a.
+extern uintptr_t g_code_base;
+// How far from its end of a block a direct chain's instruction may start: more than the longest
+// instruction (22 bytes).
+constexpr uint32_t CODE_MARGIN = 32;
 
 // Instruction bodies get the opcode and the address after the opcode word, and return the address
 // of the next instruction. The PC travels in registers from instruction to instruction: g_cpu.pc is
@@ -91,17 +97,22 @@ struct DirectBus {
     std::memcpy(&v, b + m, 2);
     return __builtin_bswap16(v);
   }
-  // A word at an even address: with a mask of 2^n - 1 it never wraps. The execution loop runs every
-  // instruction at an odd PC through the callbacks (see run_slice), so opcodes and extension words
-  // on this bus are always at even addresses.
-  [[gnu::always_inline]] static uint32_t rd16_even(uint32_t a) {
-    return __builtin_bswap16(uint16_t(rd16_even_unswapped(a)));
-  }
+  // The instruction stream. The execution loop starts a chain on this bus only at an even PC whose
+  // instruction lies whole inside one block of memory's size, at least CODE_MARGIN bytes below the
+  // block's end, and the chain window keeps to that stretch (see run_slice). Every word of such an
+  // instruction is then found from the block's base, without masking and without a wrap test; an
+  // instruction anywhere else runs through the callbacks, which the direct view stands for.
+  [[gnu::always_inline]] static uint32_t code16(uint32_t a) { return __builtin_bswap16(uint16_t(code16_unswapped(a))); }
   // The same word in the host's byte order, as the direct decode table is indexed.
-  [[gnu::always_inline]] static uint32_t rd16_even_unswapped(uint32_t a) {
+  [[gnu::always_inline]] static uint32_t code16_unswapped(uint32_t a) {
     uint16_t v;
-    std::memcpy(&v, g_fast_base + (a & g_fast_mask), 2);
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(g_code_base + a), 2);
     return v;
+  }
+  [[gnu::always_inline]] static uint32_t code32(uint32_t a) {
+    uint32_t v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(g_code_base + a), 4);
+    return __builtin_bswap32(v);
   }
   [[gnu::always_inline]] static uint32_t rd32(uint32_t a) {
     const uint8_t* b = g_fast_base;
@@ -173,7 +184,7 @@ template <class B, int SZ> [[gnu::always_inline]] inline void wr(uint32_t a, uin
 
 // A word of the instruction stream.
 template <class B> [[gnu::always_inline]] inline uint32_t read_code16(uint32_t a) {
-  if constexpr (std::is_same_v<B, DirectBus>) return DirectBus::rd16_even(a);
+  if constexpr (std::is_same_v<B, DirectBus>) return DirectBus::code16(a);
   else return B::rd16(a);
 }
 
@@ -184,7 +195,9 @@ template <class B> [[gnu::always_inline]] inline uint32_t fetch16(uint32_t& pc) 
   return v;
 }
 template <class B> [[gnu::always_inline]] inline uint32_t fetch32(uint32_t& pc) {
-  uint32_t v = B::rd32(pc);
+  uint32_t v;
+  if constexpr (std::is_same_v<B, DirectBus>) v = DirectBus::code32(pc);
+  else v = B::rd32(pc);
   pc += 4;
   return v;
 }
@@ -218,9 +231,10 @@ inline M68kHandler (&g_handlers_callbacks)[0x10000] = g_core.callbacks;
 // from `even_lo` (even) up to, not including, even_lo + 2 * half_span. STOP empties it, so that the
 // loop sees the end of the slice at once.
 //
-// The direct bus's chain keeps to even PCs, where its opcodes and extension words are read without a
-// test for a word that wraps past the end of memory (see DirectBus::rd16_even). An odd PC leaves the
-// chain, and the loop runs that instruction through the callbacks.
+// On the direct bus the window also keeps inside the block of memory's size where the chain started,
+// CODE_MARGIN bytes short of its end, so that the handlers read the instruction stream from the
+// block's base (see DirectBus::code16). The chain keeps to even PCs; an odd PC leaves it, and the
+// loop runs that instruction through the callbacks.
 //
 // `straight_end` (lo + span) serves the instructions that always go on to the one after them
 // (Flow::STRAIGHT). Such an instruction started inside the window, at an even PC on the direct bus,
@@ -265,7 +279,7 @@ template <class B, Flow F>
     return next_of(pc, left);
   }
   if constexpr (std::is_same_v<B, DirectBus>) {
-    uint32_t key = DirectBus::rd16_even_unswapped(pc);
+    uint32_t key = DirectBus::code16_unswapped(pc);
     return g_handlers_direct[key](key, pc + 2, left);
   } else {
     uint32_t op = B::rd16(pc);

@@ -503,7 +503,15 @@ TEST_F(Cpu, DirectMemoryWrapsAtTheEndOfMemoryLikeTheCallbacks) {
 // Code at odd addresses and at the end of memory, where its words wrap to address 0. The direct path
 // reads the instruction stream at even addresses without a wrap test and hands odd PCs to the
 // callbacks, so each program runs as one chain on both paths and must end the same way.
-TEST_F(Cpu, CodeAtOddAddressesAndAtTheEndOfMemoryRunsAlikeOnBothPaths) {
+std::vector<std::pair<uint32_t, uint8_t>> straight_run_to_the_end() {
+  std::vector<std::pair<uint32_t, uint8_t>> bytes;
+  for (uint32_t a = 0xFFFFD0; a < 0xFFFFFC; a += 2) bytes.insert(bytes.end(), {{a, 0x52}, {a + 1, 0x84}});
+  bytes.insert(bytes.end(), {{0xFFFFFC, 0x06}, {0xFFFFFD, 0x84}, {0xFFFFFE, 0x00}, {0xFFFFFF, 0x00}, {0, 0x01},
+                             {1, 0x00}, {2, 0x4E}, {3, 0x72}, {4, 0x27}, {5, 0x04}});
+  return bytes;
+}
+
+TEST_F(Cpu, CodeAtOddAddressesAtTheEndOfMemoryAndAboveItRunsAlikeOnBothPaths) {
   struct Case {
     const char* what;
     uint32_t start;
@@ -529,6 +537,16 @@ TEST_F(Cpu, CodeAtOddAddressesAndAtTheEndOfMemoryRunsAlikeOnBothPaths) {
       // MOVEQ #7,D2 in the last byte of memory and byte 0; NOP at 1; STOP #$2704 at 3.
       {"odd, last byte", 0xFFFFFF, {{0xFFFFFF, 0x74}, {0, 0x07}, {1, 0x4E}, {2, 0x71}, {3, 0x4E}, {4, 0x72},
                                     {5, 0x27}, {6, 0x04}}, M68K_REG_D2, 7},
+      // A straight run into the last word of memory: 22 times ADDQ.L #1,D4, then ADD.L #$100,D4 in
+      // the second last word with its immediate wrapping to 0; STOP #$2704 at 2.
+      {"straight run to the end", 0xFFFFD0, straight_run_to_the_end(), M68K_REG_D4, 22 + 0x100},
+      // The same program as memory's copy at 16 MB: MOVEQ #3,D0; loop: ADD.L #$10000,D1;
+      // DBRA D0,loop; STOP #$2704.
+      {"above memory", 0x3000000 + PROG, {{PROG, 0x70}, {PROG + 1, 0x03}, {PROG + 2, 0x06}, {PROG + 3, 0x81},
+                                          {PROG + 4, 0x00}, {PROG + 5, 0x01}, {PROG + 6, 0x00}, {PROG + 7, 0x00},
+                                          {PROG + 8, 0x51}, {PROG + 9, 0xC8}, {PROG + 10, 0xFF}, {PROG + 11, 0xF8},
+                                          {PROG + 12, 0x4E}, {PROG + 13, 0x72}, {PROG + 14, 0x27}, {PROG + 15, 0x04}},
+       M68K_REG_D1, 0x40000},
   };
   for (const Case& c : cases) {
     for (bool direct : {false, true}) {
