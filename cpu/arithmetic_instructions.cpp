@@ -185,8 +185,7 @@ struct DivuW {
     if (q > 0xFFFF) {
       s.v = 1;
       s.c = 0;
-      set_n(true);
-      set_z(false);
+      set_n_z(true, false);
       return pc;
     }
     s.r[reg_hi(op)] = (r << 16) | q;
@@ -204,8 +203,7 @@ struct DivsW {
     if (q < -32768 || q > 32767) {
       s.v = 1;
       s.c = 0;
-      set_n(true);
-      set_z(false);
+      set_n_z(true, false);
       return pc;
     }
     s.r[reg_hi(op)] = (uint32_t(r) << 16) | (uint32_t(q) & 0xFFFF);
@@ -235,8 +233,7 @@ struct MulL : Straight {
     if (quad) {
       s.r[dh] = uint32_t(res >> 32);
       s.r[dl] = uint32_t(res);
-      set_n((res >> 63) & 1);
-      set_z(res == 0);
+      set_n_z((res >> 63) & 1, res == 0);
       s.v = 0;
     } else {
       s.r[dl] = uint32_t(res);
@@ -262,8 +259,7 @@ struct DivL {
       if (qq < INT32_MIN || qq > INT32_MAX) {
         s.v = 1;
         s.c = 0;
-        set_n(true);
-        set_z(false);
+        set_n_z(true, false);
         return pc;
       }
       q = uint32_t(int32_t(qq));
@@ -274,8 +270,7 @@ struct DivL {
       if (qq > 0xFFFFFFFFull) {
         s.v = 1;
         s.c = 0;
-        set_n(true);
-        set_z(false);
+        set_n_z(true, false);
         return pc;
       }
       q = uint32_t(qq);

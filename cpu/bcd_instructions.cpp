@@ -15,8 +15,7 @@ uint32_t bcd_add(uint32_t d, uint32_t src) {
   uint32_t res = (bin + fix) & 0xFF;
   s.c = s.x = ((carries | (bin & ~res)) >> 7) & 1;
   s.v = ((~bin & res) >> 7) & 1;
-  s.n_val = int32_t(sext<1>(res));
-  s.z_val |= res;  // Z only ever cleared
+  set_nz_z_only_cleared<1>(res);
   return res;
 }
 uint32_t bcd_sub(uint32_t d, uint32_t src) {
@@ -26,8 +25,7 @@ uint32_t bcd_sub(uint32_t d, uint32_t src) {
   uint32_t res = (bin - fix) & 0xFF;
   s.c = s.x = ((borrows | (~bin & res)) >> 7) & 1;
   s.v = ((bin & ~res) >> 7) & 1;
-  s.n_val = int32_t(sext<1>(res));
-  s.z_val |= res;  // Z only ever cleared
+  set_nz_z_only_cleared<1>(res);
   return res;
 }
 struct NbcdEa : Straight {

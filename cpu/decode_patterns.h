@@ -33,8 +33,7 @@ template <int SZ> [[gnu::always_inline]] inline uint32_t add_nzvc(uint32_t d, ui
   Signed<SZ> ignored;
   g_cpu.c = __builtin_add_overflow(Unsigned<SZ>(d), Unsigned<SZ>(src), &res);
   g_cpu.v = __builtin_add_overflow(Signed<SZ>(d), Signed<SZ>(src), &ignored);
-  g_cpu.n_val = Signed<SZ>(res);
-  g_cpu.z_val = res;
+  g_cpu.nz = uint32_t(int32_t(Signed<SZ>(res)));
   return res;
 }
 template <int SZ> [[gnu::always_inline]] inline uint32_t sub_nzvc(uint32_t d, uint32_t src) {
@@ -42,8 +41,7 @@ template <int SZ> [[gnu::always_inline]] inline uint32_t sub_nzvc(uint32_t d, ui
   Signed<SZ> ignored;
   g_cpu.c = __builtin_sub_overflow(Unsigned<SZ>(d), Unsigned<SZ>(src), &res);
   g_cpu.v = __builtin_sub_overflow(Signed<SZ>(d), Signed<SZ>(src), &ignored);
-  g_cpu.n_val = Signed<SZ>(res);
-  g_cpu.z_val = res;
+  g_cpu.nz = uint32_t(int32_t(Signed<SZ>(res)));
   return res;
 }
 template <int SZ> [[gnu::always_inline]] inline uint32_t add_flags(uint32_t d, uint32_t src) {
@@ -64,8 +62,7 @@ template <int SZ> inline uint32_t addx_flags(uint32_t d, uint32_t src) {
   uint32_t res = uint32_t(wide) & MASK<SZ>;
   g_cpu.c = g_cpu.x = uint32_t(wide >> (SZ * 8)) & 1;
   g_cpu.v = ((res ^ d) & (res ^ src) & MSB<SZ>) != 0;
-  g_cpu.n_val = int32_t(sext<SZ>(res));
-  g_cpu.z_val |= res;  // Z only ever cleared
+  set_nz_z_only_cleared<SZ>(res);
   return res;
 }
 template <int SZ> inline uint32_t subx_flags(uint32_t d, uint32_t src) {
@@ -73,8 +70,7 @@ template <int SZ> inline uint32_t subx_flags(uint32_t d, uint32_t src) {
   uint32_t res = uint32_t(wide) & MASK<SZ>;
   g_cpu.c = g_cpu.x = uint32_t(wide >> (SZ * 8)) & 1;
   g_cpu.v = ((d ^ src) & (d ^ res) & MSB<SZ>) != 0;
-  g_cpu.n_val = int32_t(sext<SZ>(res));
-  g_cpu.z_val |= res;  // Z only ever cleared
+  set_nz_z_only_cleared<SZ>(res);
   return res;
 }
 

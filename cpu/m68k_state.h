@@ -15,11 +15,12 @@ struct M68kCpu {
   uint32_t ppc;          // address of the last instruction executed, current between chains
   uint32_t usp, isp, msp;  // inactive stack pointers; the active one lives in r[15]
   uint32_t sys;          // SR bits 15-8: T1 T0 S M 0 I2 I1 I0 (kept in place, low byte zero)
-  // Condition codes. N and Z are kept as values the flags are read from: N is set when n_val is
-  // negative, Z when z_val is zero, so an instruction stores its result there instead of testing it.
+  // Condition codes. N and Z are kept as one value the flags are read from, so that an instruction
+  // stores its result there instead of testing it: the result sign-extended from the operand size to
+  // 32 bits (see set_nz). Z is set when its low 32 bits are zero, N when it is above 0x7FFFFFFF; N and
+  // Z both set, which no result gives, is 2^32.
   // X, V and C are 0 or 1, bytes, so that the host's set-on-condition results are stored as they are.
-  int32_t n_val;
-  uint32_t z_val;
+  uint64_t nz;
   uint8_t x, v, c;
   uint32_t vbr, cacr, caar, sfc, dfc;
   uint32_t stopped;      // set by STOP; cleared when execution resumes
@@ -305,21 +306,23 @@ template <int SZ> inline void set_dreg(unsigned n, uint32_t v) {
 
 // ---- status register ----
 
-inline bool flag_n() { return g_cpu.n_val < 0; }
-inline bool flag_z() { return g_cpu.z_val == 0; }
-inline void set_n(bool n) { g_cpu.n_val = n ? -1 : 0; }
-inline void set_z(bool z) { g_cpu.z_val = !z; }
+inline bool n_of(const M68kCpu& s) { return s.nz > 0x7FFFFFFF; }
+inline bool z_of(const M68kCpu& s) { return uint32_t(s.nz) == 0; }
+inline bool flag_n() { return n_of(g_cpu); }
+inline bool flag_z() { return z_of(g_cpu); }
+// N and Z set apart from a result.
+inline void set_n_z(bool n, bool z) { g_cpu.nz = z ? (n ? uint64_t(1) << 32 : 0) : (n ? 0x80000000 : 1); }
+inline void set_n(bool n) { set_n_z(n, flag_z()); }
+inline void set_z(bool z) { set_n_z(flag_n(), z); }
 
 inline uint32_t ccr_of(const M68kCpu& s) {
-  return (uint32_t(s.x) << 4) | (uint32_t(s.n_val < 0) << 3) | (uint32_t(s.z_val == 0) << 2) | (uint32_t(s.v) << 1) |
-         s.c;
+  return (uint32_t(s.x) << 4) | (uint32_t(n_of(s)) << 3) | (uint32_t(z_of(s)) << 2) | (uint32_t(s.v) << 1) | s.c;
 }
 inline uint32_t get_ccr() { return ccr_of(g_cpu); }
 inline uint32_t get_sr() { return g_cpu.sys | get_ccr(); }
 inline void set_ccr(uint32_t v) {
   g_cpu.x = (v >> 4) & 1;
-  set_n((v >> 3) & 1);
-  set_z((v >> 2) & 1);
+  set_n_z((v >> 3) & 1, (v >> 2) & 1);
   g_cpu.v = (v >> 1) & 1;
   g_cpu.c = v & 1;
 }
@@ -327,10 +330,12 @@ inline void set_ccr(uint32_t v) {
 void set_sr(uint32_t v);
 inline bool supervisor() { return g_cpu.sys & SR_S; }
 
-// N and Z of a result of the operand size: its sign-extended and its zero-extended value.
-template <int SZ> inline void set_nz(uint32_t res) {
-  g_cpu.n_val = int32_t(sext<SZ>(res));
-  g_cpu.z_val = res & MASK<SZ>;
+// N and Z of a result of the operand size.
+template <int SZ> inline void set_nz(uint32_t res) { g_cpu.nz = sext<SZ>(res); }
+// N and Z of ADDX, SUBX, NEGX and the decimal instructions, where Z is only ever cleared.
+template <int SZ> inline void set_nz_z_only_cleared(uint32_t res) {
+  uint32_t r = sext<SZ>(res);
+  g_cpu.nz = r ? r : uint64_t(uint32_t(g_cpu.nz) != 0);
 }
 template <int SZ> inline void set_logic_flags(uint32_t res) {
   set_nz<SZ>(res);
