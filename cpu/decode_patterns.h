@@ -102,7 +102,7 @@ template <class B, auto BODY, int COST = 4, Flow F = Flow::ANY>
 Next threaded(uint32_t key, uint32_t pc, int32_t left) {
   if (key > 0xFFFF) __builtin_unreachable();  // a table index: the swap then needs no zero-extension
   const uint32_t op = std::is_same_v<B, DirectBus> ? __builtin_bswap16(uint16_t(key)) : key;
-  return continue_at<B, F>(pc - 2, BODY(op, pc), left - COST);
+  return continue_at<B, F, COST>(pc - 2, BODY(op, pc), left);
 }
 
 // The base of the handler families whose every instruction is Flow::STRAIGHT.

@@ -267,15 +267,28 @@ template <class B, Flow F> [[gnu::always_inline]] inline bool in_chain_window(ui
   }
 }
 
-// The dispatch at the end of every table entry, after the instruction at `start`. The chain is
-// bounded by the budget the loop hands out, so even where the compiler makes the jump a call, the
-// host stack stays shallow.
+// Takes an instruction's cost from the budget; true when the budget is then used up. On x86-64 the
+// test is the flags of the subtraction itself: GCC tests the result again instead.
+template <int COST> [[gnu::always_inline]] inline bool spend(int32_t& left) {
+#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+  bool used_up;
+  asm("subl %2, %0" : "+r"(left), "=@ccle"(used_up) : "i"(COST));
+  return used_up;
+#else
+  left -= COST;
+  return left <= 0;
+#endif
+}
+
+// The dispatch at the end of every table entry, after the instruction at `start` that cost COST
+// cycles. The chain is bounded by the budget the loop hands out, so even where the compiler makes
+// the jump a call, the host stack stays shallow.
 //
 // g_cpu.ppc is written only where the chain ends, since only the hook and the embedder read it; an
 // instruction that takes an exception passes its own address to the exception instead.
-template <class B, Flow F>
+template <class B, Flow F, int COST>
 [[gnu::always_inline]] inline Next continue_at(uint32_t start, uint32_t pc, int32_t left) {
-  if (__builtin_expect(left <= 0, 0) || !in_chain_window<B, F>(pc)) {
+  if (__builtin_expect(spend<COST>(left), 0) || !in_chain_window<B, F>(pc)) {
     g_cpu.ppc = start;
     return next_of(pc, left);
   }
