@@ -169,9 +169,7 @@ ChainWindow chain_window_of(QuietStretch q) {
   constexpr uint32_t CHAIN_LIMIT = 0xFFFFFF00;
   if (q.lo >= CHAIN_LIMIT) return {};
   uint32_t span = std::min(q.span, CHAIN_LIMIT - q.lo);
-  uint32_t skipped = q.lo & 1;
-  uint32_t even_span = span < skipped ? 0 : span - skipped;
-  return {q.lo, span, q.lo + skipped, even_span / 2 + (even_span & 1), q.lo + span};
+  return {q.lo, span, q.lo + span};
 }
 
 // The part of a quiet stretch where a direct chain may run in the block of memory's size that
@@ -225,10 +223,10 @@ template <class B, HookMode H> void run_slice() {
     Next end;
     if constexpr (std::is_same_v<B, DirectBus>) {
       // The direct bus's handlers read the instruction stream from the base of the block of memory's
-      // size the PC lies in, at even addresses, short of the block's end (see DirectBus::code16). An
-      // instruction anywhere else runs through the callbacks, which the direct view stands for.
+      // size the PC lies in, short of the block's end (see DirectBus::code16). An instruction in the
+      // last bytes of a block runs through the callbacks, which the direct view stands for.
       const uint32_t block = pc & ~uint32_t(g_fast_mask);
-      if (!(pc & 1) && pc - block < g_fast_code_span) {
+      if (pc - block < g_fast_code_span) {
         g_code_base = reinterpret_cast<uintptr_t>(g_fast_base) - block;
         g_chain_window = pc - quiet.lo < quiet.span ? chain_window_of(within_block(quiet, block)) : ChainWindow{};
         uint32_t key = __builtin_bswap16(uint16_t(op));

@@ -98,7 +98,7 @@ struct DirectBus {
     std::memcpy(&v, b + m, 2);
     return __builtin_bswap16(v);
   }
-  // The instruction stream. The execution loop starts a chain on this bus only at an even PC whose
+  // The instruction stream. The execution loop starts a chain on this bus only at a PC whose
   // instruction lies whole inside one block of memory's size, at least CODE_MARGIN bytes below the
   // block's end, and the chain window keeps to that stretch (see run_slice). Every word of such an
   // instruction is then found from the block's base, without masking and without a wrap test; an
@@ -227,25 +227,21 @@ inline M68kHandler (&g_handlers_callbacks)[0x10000] = g_core.callbacks;
 
 // The stretch of addresses where instructions may follow one another without a return to the
 // execution loop: the loop sets it to where the instruction hook has nothing to do, and only when
-// the chain starts inside it (otherwise it is empty and the chain is that one instruction). The
-// callbacks bus chains at every PC in [lo, lo + span). The direct bus chains only at the even PCs
-// from `even_lo` (even) up to, not including, even_lo + 2 * half_span. STOP empties it, so that the
-// loop sees the end of the slice at once.
+// the chain starts inside it (otherwise it is empty and the chain is that one instruction). A chain
+// runs while the PC is in [lo, lo + span). STOP empties it, so that the loop sees the end of the
+// slice at once.
 //
 // On the direct bus the window also keeps inside the block of memory's size where the chain started,
 // CODE_MARGIN bytes short of its end, so that the handlers read the instruction stream from the
-// block's base (see DirectBus::code16). The chain keeps to even PCs; an odd PC leaves it, and the
-// loop runs that instruction through the callbacks.
+// block's base (see DirectBus::code16).
 //
 // `straight_end` (lo + span) serves the instructions that always go on to the one after them
-// (Flow::STRAIGHT). Such an instruction started inside the window, at an even PC on the direct bus,
-// and ends at most 22 bytes further on. So the PC after it is inside the window exactly when it is
-// below the window's end, and it is even when the start was. The window ends at least 256 bytes
-// below 2^32, so that the PC after such an instruction never wraps round to 0; the few addresses
-// above run one instruction at a time.
+// (Flow::STRAIGHT). Such an instruction started inside the window and ends at most 22 bytes further
+// on. So the PC after it is inside the window exactly when it is below the window's end. The window
+// ends at least 256 bytes below 2^32, so that the PC after such an instruction never wraps round to
+// 0; the few addresses above run one instruction at a time.
 struct ChainWindow {
   uint32_t lo, span;
-  uint32_t even_lo, half_span;
   uint32_t straight_end;
 };
 extern ChainWindow g_chain_window;
@@ -257,11 +253,6 @@ enum class Flow { ANY, STRAIGHT };
 template <class B, Flow F> [[gnu::always_inline]] inline bool in_chain_window(uint32_t pc) {
   if constexpr (F == Flow::STRAIGHT) {
     return pc < g_chain_window.straight_end;
-  } else if constexpr (std::is_same_v<B, DirectBus>) {
-    // Rotating pc - even_lo right by one moves an odd difference's low bit to the top, where no
-    // half span reaches.
-    uint32_t d = pc - g_chain_window.even_lo;
-    return ((d >> 1) | (d << 31)) < g_chain_window.half_span;
   } else {
     return pc - g_chain_window.lo < g_chain_window.span;
   }
