@@ -28,21 +28,33 @@ using Unsigned = std::conditional_t<SZ == 1, uint8_t, std::conditional_t<SZ == 2
 template <int SZ> using Signed = std::make_signed_t<Unsigned<SZ>>;
 
 // ADD, SUB and CMP take carry and overflow from the host's own add or subtract of the operand size.
-template <int SZ> [[gnu::always_inline]] inline uint32_t add_nzvc(uint32_t d, uint32_t src) {
-  Unsigned<SZ> res;
+// On x86-64 both come from one instruction; GCC's overflow built-ins would do the operation twice.
+template <int SZ, bool SUB> [[gnu::always_inline]] inline uint32_t add_or_sub_nzvc(uint32_t d, uint32_t src) {
+  Unsigned<SZ> res = Unsigned<SZ>(d);
+  bool c, v;
+#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+  if constexpr (SUB) asm("sub %[s], %[r]" : [r] "+r"(res), "=@ccc"(c), "=@cco"(v) : [s] "r"(Unsigned<SZ>(src)));
+  else asm("add %[s], %[r]" : [r] "+r"(res), "=@ccc"(c), "=@cco"(v) : [s] "r"(Unsigned<SZ>(src)));
+#else
   Signed<SZ> ignored;
-  g_cpu.c = __builtin_add_overflow(Unsigned<SZ>(d), Unsigned<SZ>(src), &res);
-  g_cpu.v = __builtin_add_overflow(Signed<SZ>(d), Signed<SZ>(src), &ignored);
+  if constexpr (SUB) {
+    c = __builtin_sub_overflow(Unsigned<SZ>(d), Unsigned<SZ>(src), &res);
+    v = __builtin_sub_overflow(Signed<SZ>(d), Signed<SZ>(src), &ignored);
+  } else {
+    c = __builtin_add_overflow(Unsigned<SZ>(d), Unsigned<SZ>(src), &res);
+    v = __builtin_add_overflow(Signed<SZ>(d), Signed<SZ>(src), &ignored);
+  }
+#endif
+  g_cpu.c = c;
+  g_cpu.v = v;
   g_cpu.nz = uint32_t(int32_t(Signed<SZ>(res)));
   return res;
 }
+template <int SZ> [[gnu::always_inline]] inline uint32_t add_nzvc(uint32_t d, uint32_t src) {
+  return add_or_sub_nzvc<SZ, false>(d, src);
+}
 template <int SZ> [[gnu::always_inline]] inline uint32_t sub_nzvc(uint32_t d, uint32_t src) {
-  Unsigned<SZ> res;
-  Signed<SZ> ignored;
-  g_cpu.c = __builtin_sub_overflow(Unsigned<SZ>(d), Unsigned<SZ>(src), &res);
-  g_cpu.v = __builtin_sub_overflow(Signed<SZ>(d), Signed<SZ>(src), &ignored);
-  g_cpu.nz = uint32_t(int32_t(Signed<SZ>(res)));
-  return res;
+  return add_or_sub_nzvc<SZ, true>(d, src);
 }
 template <int SZ> [[gnu::always_inline]] inline uint32_t add_flags(uint32_t d, uint32_t src) {
   uint32_t res = add_nzvc<SZ>(d, src);
