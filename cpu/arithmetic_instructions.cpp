@@ -9,35 +9,35 @@ namespace {
 M68kCpu& s = g_cpu;
 
 // Arithmetic of the shape "<ea>,Dn" and "Dn,<ea>".
-struct AddEaDn : Straight {
+struct AddEaDn : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = read_ea<B, SZ, M>(reg_lo(op), pc);
     set_dreg<SZ>(reg_hi(op), add_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src));
     return pc;
   }
 };
-struct SubEaDn : Straight {
+struct SubEaDn : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = read_ea<B, SZ, M>(reg_lo(op), pc);
     set_dreg<SZ>(reg_hi(op), sub_flags<SZ>(s.r[reg_hi(op)] & MASK<SZ>, src));
     return pc;
   }
 };
-struct CmpEaDn : Straight {
+struct CmpEaDn : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = read_ea<B, SZ, M>(reg_lo(op), pc);
     cmp_flags<SZ>(s.r[reg_hi(op)], src);
     return pc;
   }
 };
-struct AddDnEa : Straight {
+struct AddDnEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return add_flags<SZ>(d, src); });
     return pc;
   }
 };
-struct SubDnEa : Straight {
+struct SubDnEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)] & MASK<SZ>;
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return sub_flags<SZ>(d, src); });
@@ -47,19 +47,19 @@ struct SubDnEa : Straight {
 
 
 // Address-register arithmetic: the source is sign-extended and the whole register changes; no flags.
-struct AddaEa : Straight {
+struct AddaEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     s.r[8 + reg_hi(op)] += sext<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
     return pc;
   }
 };
-struct SubaEa : Straight {
+struct SubaEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     s.r[8 + reg_hi(op)] -= sext<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
     return pc;
   }
 };
-struct CmpaEa : Straight {
+struct CmpaEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = sext<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
     cmp_flags<4>(s.r[8 + reg_hi(op)], src);
@@ -69,21 +69,21 @@ struct CmpaEa : Straight {
 
 
 // Immediate operations: the immediate comes before the operand's extension words.
-struct AddiEa : Straight {
+struct AddiEa : Straight, ImmediateFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return add_flags<SZ>(d, imm); });
     return pc;
   }
 };
-struct SubiEa : Straight {
+struct SubiEa : Straight, ImmediateFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) { return sub_flags<SZ>(d, imm); });
     return pc;
   }
 };
-struct CmpiEa : Straight {
+struct CmpiEa : Straight, ImmediateFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     cmp_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc), imm);
@@ -93,7 +93,7 @@ struct CmpiEa : Straight {
 
 
 // ADDQ/SUBQ: data 1-8; on an address register the whole register changes and no flags are set.
-struct AddqEa : Straight {
+struct AddqEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t q = quick_data(op);
     if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] += q;
@@ -101,7 +101,7 @@ struct AddqEa : Straight {
     return pc;
   }
 };
-struct SubqEa : Straight {
+struct SubqEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t q = quick_data(op);
     if constexpr (M == EA_AN) s.r[8 + reg_lo(op)] -= q;
@@ -140,13 +140,13 @@ template <class B, int SZ, uint32_t... F> void quick_register_forms(std::vector<
 }
 
 // Single-operand operations.
-struct NegxEa : Straight {
+struct NegxEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     modify_ea<B, SZ, M>(reg_lo(op), pc, [](uint32_t d) { return subx_flags<SZ>(0, d); });
     return pc;
   }
 };
-struct NegEa : Straight {
+struct NegEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     modify_ea<B, SZ, M>(reg_lo(op), pc, [](uint32_t d) { return sub_flags<SZ>(0, d); });
     return pc;
@@ -154,7 +154,7 @@ struct NegEa : Straight {
 };
 
 // Multiply and divide (word forms).
-struct MuluW : Straight {
+struct MuluW : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t res = read_ea<B, 2, M>(reg_lo(op), pc) * (s.r[reg_hi(op)] & 0xFFFF);
     s.r[reg_hi(op)] = res;
@@ -162,7 +162,7 @@ struct MuluW : Straight {
     return pc;
   }
 };
-struct MulsW : Straight {
+struct MulsW : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t res = uint32_t(int32_t(int16_t(read_ea<B, 2, M>(reg_lo(op), pc))) * int32_t(int16_t(s.r[reg_hi(op)])));
     s.r[reg_hi(op)] = res;

@@ -21,13 +21,13 @@ template <class B, int SZ, int MS, int MD> uint32_t move(uint32_t op, uint32_t p
 
 
 // Effective addresses as values.
-struct LeaEa : Straight {
+struct LeaEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     s.r[8 + reg_hi(op)] = ea_addr<B, 4, M>(reg_lo(op), pc);
     return pc;
   }
 };
-struct PeaEa : Straight {
+struct PeaEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     push32<B>(ea_addr<B, 4, M>(reg_lo(op), pc));
     return pc;
@@ -147,9 +147,20 @@ uint32_t op_exg_aa(uint32_t op, uint32_t pc) {
 uint32_t op_exg_da(uint32_t op, uint32_t pc) { std::swap(s.r[reg_hi(op)], s.r[8 + reg_lo(op)]); return pc; }
 
 // MOVE: size, source mode and destination mode all specialised.
+template <class B, int SZ, int MS, int MD> constexpr M68kHandler move_entry() {
+  constexpr int COST = 4 + mem_cost(MS) + mem_cost(MD);
+  constexpr int DST_AT = brief_ext_bytes(MS, SZ);
+  if constexpr (!std::is_same_v<B, DirectBus> || !(indexed(MS) || indexed(MD)))
+    return &threaded<B, move<B, SZ, MS, MD>, COST, Flow::STRAIGHT>;
+  else if constexpr (indexed(MS) && indexed(MD))
+    return &brief_index_entry<move<DirectBriefBus, SZ, MS, MD>, move<B, SZ, MS, MD>, COST, Flow::STRAIGHT, 0, DST_AT>;
+  else
+    return &brief_index_entry<move<DirectBriefBus, SZ, MS, MD>, move<B, SZ, MS, MD>, COST, Flow::STRAIGHT,
+                              indexed(MS) ? 0 : DST_AT>;
+}
 template <class B, int SZ, int MS, int... MDs>
 void fill_move_row(M68kHandler (&row)[9], std::integer_sequence<int, MDs...>) {
-  ((row[MDs] = &threaded<B, move<B, SZ, MS, MDs>, 4 + mem_cost(MS) + mem_cost(MDs), Flow::STRAIGHT>), ...);
+  ((row[MDs] = move_entry<B, SZ, MS, MDs>()), ...);
 }
 template <class B, int SZ, int... MSs> void fill_move(M68kHandler (&grid)[12][9], std::integer_sequence<int, MSs...>) {
   (fill_move_row<B, SZ, MSs>(grid[MSs], std::make_integer_sequence<int, 9>{}), ...);

@@ -110,16 +110,53 @@ template <class B, int SZ> void pair_store(uint32_t op, uint32_t dst_addr, uint3
 // and for the heavier instructions; they only decide how much code a slice runs.
 //
 // F says how the instruction leaves (see Flow); the dispatch after a STRAIGHT one is shorter.
-template <class B, auto BODY, int COST = 4, Flow F = Flow::ANY>
-Next threaded(uint32_t key, uint32_t pc, int32_t left) {
+template <class B, auto BODY, int COST, Flow F>
+[[gnu::always_inline]] inline Next run_entry(uint32_t key, uint32_t pc, int32_t left) {
   if (key > 0xFFFF) __builtin_unreachable();  // a table index: the swap then needs no zero-extension
-  const uint32_t op = std::is_same_v<B, DirectBus> ? __builtin_bswap16(uint16_t(key)) : key;
+  const uint32_t op = is_direct<B> ? __builtin_bswap16(uint16_t(key)) : key;
   return continue_at<B, F, COST>(pc - 2, BODY(op, pc), left);
 }
+template <class B, auto BODY, int COST = 4, Flow F = Flow::ANY>
+[[gnu::noinline]] Next threaded(uint32_t key, uint32_t pc, int32_t left) {
+  return run_entry<B, BODY, COST, F>(key, pc, left);
+}
+
+// A direct table entry for an instruction with indexed operands whose extension words lie INDEX_AT
+// bytes after the opcode. When all of them are in the brief format, as compiled code has them, it
+// runs BRIEF, the body compiled for DirectBriefBus; otherwise it jumps to the entry of FULL, which
+// decodes both formats (a jump, so that this entry makes no call and saves no registers).
+template <auto BRIEF, auto FULL, int COST, Flow F, int... INDEX_AT>
+Next brief_index_entry(uint32_t key, uint32_t pc, int32_t left) {
+  if (__builtin_expect(((DirectBus::code16(pc + INDEX_AT) & 0x100) | ...), 0))
+    return threaded<DirectBus, FULL, COST, F>(key, pc, left);
+  return run_entry<DirectBriefBus, BRIEF, COST, F>(key, pc, left);
+}
+
+// How many bytes of extension words an operand in mode M of size SZ has when any index is brief.
+constexpr int brief_ext_bytes(int mode, int sz) {
+  switch (mode) {
+    case EA_DI: case EA_IX: case EA_AW: case EA_PCDI: case EA_PCIX: return 2;
+    case EA_AL: return 4;
+    case EA_IMM: return sz == 4 ? 4 : 2;
+    default: return 0;
+  }
+}
+constexpr bool indexed(int mode) { return mode == EA_IX || mode == EA_PCIX; }
 
 // The base of the handler families whose every instruction is Flow::STRAIGHT.
 struct Straight {};
 template <class Op> constexpr Flow flow_of = std::is_base_of_v<Straight, Op> ? Flow::STRAIGHT : Flow::ANY;
+
+// Bases of the handler families that say where their operand's extension words are: right after the
+// opcode (EaFirst), or after an immediate of the operand size (ImmediateFirst). The direct table
+// then checks an indexed operand's format before the body runs (see brief_index_entry).
+struct EaFirst {};
+struct ImmediateFirst {};
+template <class Op, int SZ> constexpr int ea_ext_at() {
+  if constexpr (std::is_base_of_v<EaFirst, Op>) return 0;
+  else if constexpr (std::is_base_of_v<ImmediateFirst, Op>) return brief_ext_bytes(EA_IMM, SZ);
+  else return -1;
+}
 
 constexpr int mem_cost(int mode) { return mode >= EA_AI ? 4 : 0; }
 
@@ -140,8 +177,14 @@ constexpr unsigned DN_CTRL_ALT = 0x1E5;
 
 // Memory operands add to the pattern's cost.
 template <class B, class Op, int SZ, unsigned VALID, int COST, int M> constexpr M68kHandler pick() {
-  if constexpr ((VALID >> M) & 1) return &threaded<B, Op::template run<B, SZ, M>, COST + mem_cost(M), flow_of<Op>>;
-  else return nullptr;
+  constexpr int AT = ea_ext_at<Op, SZ>();
+  if constexpr (!((VALID >> M) & 1))
+    return nullptr;
+  else if constexpr (std::is_same_v<B, DirectBus> && indexed(M) && AT >= 0)
+    return &brief_index_entry<Op::template run<DirectBriefBus, SZ, M>, Op::template run<DirectBus, SZ, M>,
+                              COST + mem_cost(M), flow_of<Op>, AT>;
+  else
+    return &threaded<B, Op::template run<B, SZ, M>, COST + mem_cost(M), flow_of<Op>>;
 }
 template <class B, class Op, int SZ, unsigned VALID, int COST, int... Ms>
 constexpr Modes modes_of(std::integer_sequence<int, Ms...>) {

@@ -6,7 +6,7 @@ namespace {
 M68kCpu& s = g_cpu;
 
 // Logical operations of the shape "<ea>,Dn" and "Dn,<ea>".
-struct OrEaDn : Straight {
+struct OrEaDn : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t res = read_ea<B, SZ, M>(reg_lo(op), pc) | (s.r[reg_hi(op)] & MASK<SZ>);
     set_dreg<SZ>(reg_hi(op), res);
@@ -14,7 +14,7 @@ struct OrEaDn : Straight {
     return pc;
   }
 };
-struct AndEaDn : Straight {
+struct AndEaDn : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t res = read_ea<B, SZ, M>(reg_lo(op), pc) & s.r[reg_hi(op)] & MASK<SZ>;
     set_dreg<SZ>(reg_hi(op), res);
@@ -22,7 +22,7 @@ struct AndEaDn : Straight {
     return pc;
   }
 };
-struct OrDnEa : Straight {
+struct OrDnEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)];
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -33,7 +33,7 @@ struct OrDnEa : Straight {
     return pc;
   }
 };
-struct AndDnEa : Straight {
+struct AndDnEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)];
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -44,7 +44,7 @@ struct AndDnEa : Straight {
     return pc;
   }
 };
-struct EorDnEa : Straight {
+struct EorDnEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t src = s.r[reg_hi(op)];
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -57,7 +57,7 @@ struct EorDnEa : Straight {
 };
 
 // Immediate operations: the immediate comes before the operand's extension words.
-struct OriEa : Straight {
+struct OriEa : Straight, ImmediateFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -68,7 +68,7 @@ struct OriEa : Straight {
     return pc;
   }
 };
-struct AndiEa : Straight {
+struct AndiEa : Straight, ImmediateFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -79,7 +79,7 @@ struct AndiEa : Straight {
     return pc;
   }
 };
-struct EoriEa : Straight {
+struct EoriEa : Straight, ImmediateFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t imm = fetch_imm<B, SZ>(pc);
     modify_ea<B, SZ, M>(reg_lo(op), pc, [&](uint32_t d) {
@@ -92,7 +92,7 @@ struct EoriEa : Straight {
 };
 
 // Single-operand operations.
-struct ClrEa : Straight {
+struct ClrEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     write_ea<B, SZ, M>(reg_lo(op), pc, 0);
     set_nz<SZ>(0);
@@ -100,7 +100,7 @@ struct ClrEa : Straight {
     return pc;
   }
 };
-struct NotEa : Straight {
+struct NotEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     modify_ea<B, SZ, M>(reg_lo(op), pc, [](uint32_t d) {
       uint32_t res = ~d & MASK<SZ>;
@@ -110,7 +110,7 @@ struct NotEa : Straight {
     return pc;
   }
 };
-struct TstEa : Straight {
+struct TstEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     set_logic_flags<SZ>(read_ea<B, SZ, M>(reg_lo(op), pc));
     return pc;

@@ -155,6 +155,12 @@ struct DirectBus {
   }
 };
 
+// The direct bus for an instruction whose indexed operands its table entry found in the brief
+// format before it ran (see brief_index_entry): its handlers decode no full format, so they make no
+// call and save no host registers for one.
+struct DirectBriefBus : DirectBus {};
+template <class B> constexpr bool is_direct = std::is_base_of_v<DirectBus, B>;
+
 struct CallbackBus {
   static uint32_t rd8(uint32_t a) { return m68k_read_memory_8(a) & 0xFF; }
   static uint32_t rd16(uint32_t a) { return m68k_read_memory_16(a) & 0xFFFF; }
@@ -185,7 +191,7 @@ template <class B, int SZ> [[gnu::always_inline]] inline void wr(uint32_t a, uin
 
 // A word of the instruction stream.
 template <class B> [[gnu::always_inline]] inline uint32_t read_code16(uint32_t a) {
-  if constexpr (std::is_same_v<B, DirectBus>) return DirectBus::code16(a);
+  if constexpr (is_direct<B>) return DirectBus::code16(a);
   else return B::rd16(a);
 }
 
@@ -197,7 +203,7 @@ template <class B> [[gnu::always_inline]] inline uint32_t fetch16(uint32_t& pc) 
 }
 template <class B> [[gnu::always_inline]] inline uint32_t fetch32(uint32_t& pc) {
   uint32_t v;
-  if constexpr (std::is_same_v<B, DirectBus>) v = DirectBus::code32(pc);
+  if constexpr (is_direct<B>) v = DirectBus::code32(pc);
   else v = B::rd32(pc);
   pc += 4;
   return v;
@@ -283,7 +289,7 @@ template <class B, Flow F, int COST>
     g_cpu.ppc = start;
     return next_of(pc, left);
   }
-  if constexpr (std::is_same_v<B, DirectBus>) {
+  if constexpr (is_direct<B>) {
     uint32_t key = DirectBus::code16_unswapped(pc);
     return g_handlers_direct[key](key, pc + 2, left);
   } else {
@@ -371,14 +377,15 @@ constexpr int ea_mode_of(uint32_t op) {
 // extension words (high half), so that the PC stays in a register.
 template <class B> uint64_t ea_index_full(uint32_t base, uint32_t ext, uint32_t idx, uint32_t pc);
 
-// The indexed modes: the brief extension word at PC inline, the 68020's full format out of line.
-// `base` is An, or for PC-relative modes the address of the extension word itself.
+// The indexed modes: the brief extension word at PC inline, the 68020's full format out of line
+// (except on DirectBriefBus, which never meets it). `base` is An, or for PC-relative modes the
+// address of the extension word itself.
 template <class B> [[gnu::always_inline]] inline uint32_t ea_index(uint32_t base, uint32_t& pc) {
   uint32_t ext = fetch16<B>(pc);
   uint32_t idx = g_cpu.r[ext >> 12];
   if (!(ext & 0x800)) idx = sext<2>(idx);
   idx <<= (ext >> 9) & 3;
-  if (__builtin_expect(ext & 0x100, 0)) {
+  if (!std::is_same_v<B, DirectBriefBus> && __builtin_expect(ext & 0x100, 0)) {
     uint64_t ad_pc = ea_index_full<B>(base, ext, idx, pc);
     pc = uint32_t(ad_pc >> 32);
     return uint32_t(ad_pc);

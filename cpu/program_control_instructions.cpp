@@ -8,7 +8,7 @@ namespace {
 
 M68kCpu& s = g_cpu;
 
-struct SccEa : Straight {
+struct SccEa : Straight, EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     write_ea<B, 1, M>(reg_lo(op), pc, test_cc(op >> 8) ? 0xFF : 0);
     return pc;
@@ -16,12 +16,12 @@ struct SccEa : Straight {
 };
 
 // Jumps.
-struct JmpEa {
+struct JmpEa : EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     return ea_addr<B, 4, M>(reg_lo(op), pc);
   }
 };
-struct JsrEa {
+struct JsrEa : EaFirst {
   template <class B, int SZ, int M> static uint32_t run(uint32_t op, uint32_t pc) {
     uint32_t target = ea_addr<B, 4, M>(reg_lo(op), pc);
     push32<B>(pc);

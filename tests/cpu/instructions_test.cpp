@@ -43,8 +43,9 @@ void load_program() {
   }
 }
 
-// Runs the routine at `label` in supervisor mode until it returns to the sentinel.
-void run_routine(const std::string& label) {
+// Runs the routine at `label` in supervisor mode until it returns to the sentinel, through the
+// memory callbacks or the direct view of memory.
+void run_routine(const std::string& label, bool direct = false) {
   load_program();
   ASSERT_FALSE(g_image.empty()) << "cannot read " << SNIPPETS_BIN;
   ASSERT_TRUE(g_symbols.count(label)) << "no routine " << label;
@@ -61,7 +62,9 @@ void run_routine(const std::string& label) {
   m68k_set_reg(M68K_REG_PC, g_symbols[label]);
   m68k_set_instr_hook_callback(stop_at_sentinel);
   g_done = false;
+  m68k_set_fast_memory(direct ? g_test_mem : nullptr, TEST_MEM_MASK);
   for (int slice = 0; slice < 100 && !g_done; ++slice) m68k_execute(1000);
+  m68k_set_fast_memory(nullptr, 0);
   m68k_set_instr_hook_callback(nullptr);
   ASSERT_TRUE(g_done) << label << " did not return";
 }
@@ -78,9 +81,9 @@ struct Case {
   const char* ccr;  // X N Z V C: upper case set, lower case clear, '-' not checked
 };
 
-void check(const Case& c) {
-  SCOPED_TRACE(c.routine);
-  run_routine(c.routine);
+void check_on(const Case& c, bool direct) {
+  SCOPED_TRACE(std::string(c.routine) + (direct ? " (direct)" : " (callbacks)"));
+  run_routine(c.routine, direct);
   for (const Expect& e : c.expect) {
     if (e.reg >= 0) {
       char name[8];
@@ -97,6 +100,11 @@ void check(const Case& c) {
     bool want = f >= 'A' && f <= 'Z';
     EXPECT_EQ(((sr >> (4 - i)) & 1) != 0, want) << "flag " << "XNZVC"[i] << " in SR " << std::hex << sr;
   }
+}
+
+// Checks a routine's results through both memory paths.
+void check(const Case& c) {
+  for (bool direct : {false, true}) check_on(c, direct);
 }
 
 constexpr int D0 = M68K_REG_D0, D1 = M68K_REG_D1, D2 = M68K_REG_D2, D3 = M68K_REG_D3, D4 = M68K_REG_D4,
@@ -212,6 +220,33 @@ TEST(AddressingModes, FullFormatAndScaledIndex) {
       {"negative_index_word", {{D2, 0x55667788}}, "-nzvc"},
   };
   for (const Case& c : cases) check(c);
+}
+
+// Everything a routine leaves behind: registers, SR and the bytes of the loaded image.
+std::vector<uint32_t> machine_state() {
+  std::vector<uint32_t> state;
+  for (int r = M68K_REG_D0; r <= M68K_REG_A7; ++r) state.push_back(m68k_get_reg(nullptr, r));
+  state.push_back(m68k_get_reg(nullptr, M68K_REG_SR));
+  for (size_t i = 0; i < g_image.size(); ++i) state.push_back(peek8(BASE + uint32_t(i)));
+  return state;
+}
+
+// The direct path runs an instruction whose indexed operands are all brief without the code for the
+// full format, after a look at the extension words where its family keeps them. Every family that
+// takes that path, and MOVE with indexed source, destination or both, runs here on full-format
+// operands, so a look at the wrong word would decode a full-format word as brief.
+TEST(AddressingModes, FullFormatOperandsOfEveryFamilyRunAlikeOnBothPaths) {
+  run_routine("full_format_families", false);
+  const std::vector<uint32_t> callbacks = machine_state();
+  EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_D7), 0x107u) << "called through the table once";
+  EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_A2), g_symbols["ixval"] + 8);
+  run_routine("full_format_families", true);
+  const std::vector<uint32_t> direct = machine_state();
+  ASSERT_EQ(callbacks.size(), direct.size());
+  for (size_t i = 0; i < callbacks.size(); ++i) {
+    if (i <= 16) EXPECT_EQ(direct[i], callbacks[i]) << "register " << i << " (D0-D7, A0-A7, SR)";
+    else EXPECT_EQ(direct[i], callbacks[i]) << std::hex << "byte at " << BASE + i - 17;
+  }
 }
 
 }  // namespace

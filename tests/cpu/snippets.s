@@ -318,7 +318,74 @@ negative_index_word:            | a word index is sign-extended before scaling
         move.l  (0,a0,d1.w*4),d2
         rts
 
+| One instruction of each family with a full-format indexed operand (D1 = 1): word base
+| displacements, which the brief format cannot hold, and memory indirection through ixptrs.
+full_format_families:
+        lea     ixdata(pc),a0
+        lea     ixscratch(pc),a3
+        moveq   #1,d1
+        moveq   #5,d2
+        move.l  #0x01020304,d3
+        moveq   #0,d4
+        moveq   #3,d5
+        moveq   #9,d6
+        move.l  #0x100,d7
+        movea.l d2,a1
+        add.l   (0x100,a0,d1.w*4),d2
+        sub.w   (0x100,a0,d1.w*4),d3
+        cmp.l   (0x100,a0,d1.w*4),d2
+        scs     (0x108,a0,d1.w*4)
+        add.l   d2,(0x104,a0,d1.w*4)
+        sub.b   d3,(0x105,a0,d1.w*4)
+        adda.l  (0x100,a0,d1.w*4),a1
+        suba.w  (0x104,a0,d1.w*4),a1
+        cmpa.l  (0x100,a0,d1.w*4),a1
+        addq.l  #3,(0x100,a0,d1.w*4)
+        subq.w  #1,(0x102,a0,d1.w*4)
+        neg.l   (0x104,a0,d1.w*4)
+        negx.w  (0x106,a0,d1.w*4)
+        mulu.w  (0x100,a0,d1.w*4),d5
+        muls.w  (0x102,a0,d1.w*4),d6
+        or.l    (0x100,a0,d1.w*4),d4
+        and.w   (0x104,a0,d1.w*4),d4
+        or.b    d6,(0x107,a0,d1.w*4)
+        and.l   d3,(0x100,a0,d1.w*4)
+        eor.w   d5,(0x102,a0,d1.w*4)
+        not.b   (0x101,a0,d1.w*4)
+        tst.l   (0x104,a0,d1.w*4)
+        smi     d0
+        clr.w   (0x108,a0,d1.w*4)
+        addi.l  #0x10,([0x200,a0,d1.w*8],4)
+        subi.w  #0x0102,([0x200,a0,d1.w*8])
+        cmpi.b  #1,([0x200,a0,d1.w*8],1)
+        ori.w   #0x0100,(0x100,a0,d1.w*4)
+        andi.l  #0x00ff00ff,([0x200,a0,d1.w*8],4)
+        eori.b  #1,(0x100,a0,d1.w*4)
+        lea     ([0x200,a0,d1.w*8],8),a2
+        pea     (0x100,a0,d1.w*4)
+        move.l  (sp)+,a5
+        move.l  (ixval-8,pc,d1.w*4),d0
+        jsr     ([0x200,a0,d1.w*4])
+        moveq   #3,d4
+        jmp     ([0x200,a0,d4.w*4])
+        illegal
+ixback:
+        move.l  (a3)+,([0x200,a0,d1.w*8],8)
+        move.l  ([0x200,a0,d1.w*8]),(a3)+
+        move.w  (0x100,a0,d1.w*4),(0x104,a0,d1.w*4)
+        move.l  (a0,d1.w*4),(0x108,a0,d1.w*4)
+        movea.l (0x100,a0,d1.w*4),a4
+        rts
+ixsub:  addq.l  #7,d7
+        rts
+
         .even
+ixdata:     .long 0, 0x0badf00d
+            .space 0x104 - 8
+ixval:      .long 0x11223344, 0x8899aabb, 0x00000010
+            .space 0x200 - 0x104 - 12
+ixptrs:     .long 0, ixsub, ixval, ixback
+ixscratch:  .long 0xcafebabe, 0
 bfdata:     .long 0
 bfdata2:    .long 0
 casdata:    .long 0, 0
