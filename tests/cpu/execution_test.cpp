@@ -500,9 +500,10 @@ TEST_F(Cpu, DirectMemoryWrapsAtTheEndOfMemoryLikeTheCallbacks) {
   EXPECT_EQ(reg(M68K_REG_D2), 0x2233u);
 }
 
-// Code at odd addresses and at the end of memory, where its words wrap to address 0. The direct path
-// reads the instruction stream at even addresses without a wrap test and hands odd PCs to the
-// callbacks, so each program runs as one chain on both paths and must end the same way.
+// Code at odd addresses, at the end of memory, where its words wrap to address 0, and in memory's copy
+// above its size. The direct path reads the instruction stream from the base of the block of
+// memory's size it runs in, without a wrap test, and hands the last bytes of each block to the
+// callbacks, so each program must end the same way on both paths.
 std::vector<std::pair<uint32_t, uint8_t>> straight_run_to_the_end() {
   std::vector<std::pair<uint32_t, uint8_t>> bytes;
   for (uint32_t a = 0xFFFFD0; a < 0xFFFFFC; a += 2) bytes.insert(bytes.end(), {{a, 0x52}, {a + 1, 0x84}});
