@@ -116,13 +116,14 @@ template <class B, auto BODY, int COST, Flow F>
   const uint32_t op = is_direct<B> ? __builtin_bswap16(uint16_t(key)) : key;
   return continue_at<B, F, COST>(pc - 2, BODY(op, pc), left);
 }
+// Never inlined: brief_index_entry reaches it by a jump.
 template <class B, auto BODY, int COST = 4, Flow F = Flow::ANY>
 [[gnu::noinline]] Next threaded(uint32_t key, uint32_t pc, int32_t left) {
   return run_entry<B, BODY, COST, F>(key, pc, left);
 }
 
 // A direct table entry for an instruction with indexed operands whose extension words lie INDEX_AT
-// bytes after the opcode. When all of them are in the brief format, as compiled code has them, it
+// bytes after the opcode word. When all of them are in the brief format, as compiled code has them, it
 // runs BRIEF, the body compiled for DirectBriefBus; otherwise it jumps to the entry of FULL, which
 // decodes both formats (a jump, so that this entry makes no call and saves no registers).
 template <auto BRIEF, auto FULL, int COST, Flow F, int... INDEX_AT>
@@ -132,7 +133,7 @@ Next brief_index_entry(uint32_t key, uint32_t pc, int32_t left) {
   return run_entry<DirectBriefBus, BRIEF, COST, F>(key, pc, left);
 }
 
-// How many bytes of extension words an operand in mode M of size SZ has when any index is brief.
+// How many bytes of extension words an operand in `mode` of `sz` bytes has when its index is brief.
 constexpr int brief_ext_bytes(int mode, int sz) {
   switch (mode) {
     case EA_DI: case EA_IX: case EA_AW: case EA_PCDI: case EA_PCIX: return 2;
