@@ -37,8 +37,8 @@ extern uint64_t g_fast_last_long;
 // The host address of the block of memory's size that the running direct chain's code lies in, minus
 // that block's first emulated address: code at emulated address a is at g_code_base + a.
 extern uintptr_t g_code_base;
-// How far from its end of a block a direct chain's instruction may start: more than the longest
-// instruction (22 bytes).
+// How close to the end of its block a direct chain's instruction may not start: more than the
+// longest instruction (22 bytes).
 constexpr uint32_t CODE_MARGIN = 32;
 
 // Instruction bodies get the opcode and the address after the opcode word, and return the address

@@ -222,7 +222,9 @@ TEST(AddressingModes, FullFormatAndScaledIndex) {
   for (const Case& c : cases) check(c);
 }
 
-// Everything a routine leaves behind: registers, SR and the bytes of the loaded image.
+// Everything a routine leaves behind: registers and SR (the first STATE_REGISTERS values), then the
+// bytes of the loaded image.
+constexpr size_t STATE_REGISTERS = 17;
 std::vector<uint32_t> machine_state() {
   std::vector<uint32_t> state;
   for (int r = M68K_REG_D0; r <= M68K_REG_A7; ++r) state.push_back(m68k_get_reg(nullptr, r));
@@ -244,8 +246,8 @@ TEST(AddressingModes, FullFormatOperandsOfEveryFamilyRunAlikeOnBothPaths) {
   const std::vector<uint32_t> direct = machine_state();
   ASSERT_EQ(callbacks.size(), direct.size());
   for (size_t i = 0; i < callbacks.size(); ++i) {
-    if (i <= 16) EXPECT_EQ(direct[i], callbacks[i]) << "register " << i << " (D0-D7, A0-A7, SR)";
-    else EXPECT_EQ(direct[i], callbacks[i]) << std::hex << "byte at " << BASE + i - 17;
+    if (i < STATE_REGISTERS) EXPECT_EQ(direct[i], callbacks[i]) << "register " << i << " (D0-D7, A0-A7, SR)";
+    else EXPECT_EQ(direct[i], callbacks[i]) << std::hex << "byte at " << BASE + i - STATE_REGISTERS;
   }
 }
 
