@@ -3,6 +3,7 @@
 // beyond its capacity, locked or not.
 #include "core/memory_manager.h"
 
+#include <algorithm>
 #include <bitset>
 
 #include "core/log.h"
@@ -40,10 +41,15 @@ int g_nfree = 0;
 // handle must not treat it as a block address or set flags in it: such a value is no handle any more.
 std::bitset<(MP_END - MP_START) / 4> g_mp_freed;
 
-uint32_t owner_of(uint32_t data) { return rl(data - 12); }
-uint32_t logical_of(uint32_t data) { return rl(data - 8); }
-uint32_t capacity_of(uint32_t data) { return rl(data - 4); }
 bool in_heap(uint32_t data) { return data >= HEAP_START + HEADER && data < HEAP_END; }
+
+// A block header lies in emulated memory, where the game can overwrite it. No block reaches past the
+// end of the heap, so a size read from a header is cut there: every caller may use it on host memory
+// or as an allocation size without a further check.
+uint32_t within_heap(uint32_t data, uint32_t size) { return std::min(size, HEAP_END - data); }
+uint32_t owner_of(uint32_t data) { return rl(data - 12); }
+uint32_t logical_of(uint32_t data) { return within_heap(data, rl(data - 8)); }
+uint32_t capacity_of(uint32_t data) { return within_heap(data, rl(data - 4)); }
 size_t mp_index(uint32_t h) { return ((h & ADDR_MASK) - MP_START) / 4; }
 
 // The free master pointers are chained through their own longs, in emulated memory, where the game

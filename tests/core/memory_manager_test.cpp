@@ -348,6 +348,28 @@ TEST_F(MemoryManager, AnOverwrittenFreeMasterPointerNeverLeadsOutOfTheTable) {
   }
 }
 
+// A header the game overwrote never makes a block reach past the end of the heap ($D00000): the sizes
+// the managers read back are cut there, whatever the header says, and a grow within such a capacity
+// stays inside the heap too.
+TEST_F(MemoryManager, AnOverwrittenHeaderNeverReachesPastTheHeap) {
+  constexpr uint32_t HEAP_END = 0xD00000;
+  for (uint32_t bad : {0x7FFFFFF0u, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
+    mm_init();
+    uint32_t h = mm_newhandle(16, 0);
+    uint32_t p = mm_newptr(16, 0);
+    wl(data(h) - 8, bad);
+    wl(p - 8, bad);
+    EXPECT_EQ(mm_handlesize(h), HEAP_END - data(h)) << std::hex << bad;
+    EXPECT_EQ(os(0xA025, 0, h).d0, HEAP_END - data(h)) << std::hex << bad;  // GetHandleSize
+    EXPECT_EQ(mm_ptrsize(p), HEAP_END - p) << std::hex << bad;
+
+    wl(data(h) - 4, bad);  // capacity
+    EXPECT_EQ(mm_sethandlesize(h, 0xFFFFFF00u), -108) << std::hex << bad;
+    EXPECT_EQ(mm_sethandlesize(h, 64), 0);
+    EXPECT_EQ(mm_handlesize(h), 64u);
+  }
+}
+
 TEST_F(MemoryManager, HandleFromHostBytes) {
   uint32_t h = mm_newhandle_from("\x01\x02\x03", 3);
   ASSERT_TRUE(mm_is_handle(h));
