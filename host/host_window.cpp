@@ -91,10 +91,11 @@ void host_init(int w, int h, int scale, const char* title) {
   g_win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale, h * scale,
                            flags);
   if (!g_win) fatal("Could not open a window: %s", SDL_GetError());
-  // Below one emulated screen at scale 1 the picture would be cut, the menu bar first.
-  SDL_SetWindowMinimumSize(g_win, w, h);
   g_ren = SDL_CreateRenderer(g_win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!g_ren) g_ren = SDL_CreateRenderer(g_win, -1, SDL_RENDERER_SOFTWARE);
+  // Below one emulated screen at scale 1 the picture would be cut, the menu bar first. Set after the
+  // renderer: an OpenGL renderer makes SDL recreate the host window, which forgets the size hints.
+  SDL_SetWindowMinimumSize(g_win, w, h);
   // Logical size makes SDL report mouse positions in emulated-screen pixels; integer scale with the
   // black clear colour shows the screen at the largest whole factor that fits, centred.
   SDL_RenderSetLogicalSize(g_ren, w, h);
