@@ -82,6 +82,7 @@ void hle_tick_start() {
 
 void hle_idle(int sleep_ms) {
   if (!host_pump()) g_quit = 1;
+  host_catch_lost_release();
   uint32_t elapsed = host_ms() - g_t0;
   script_run(elapsed);
   wl(TICKS, ticks_from_ms(elapsed));

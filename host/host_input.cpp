@@ -13,6 +13,9 @@ static int32_t g_eh = 0;  // oldest entry, next to read
 static int32_t g_et = 0;  // next slot to write
 static int32_t g_mh = 0, g_mv = 0;
 static int32_t g_down = 0;
+static int32_t g_down_in_window = 0;  // g_down came from a press in the window, not from the script
+static int32_t g_release_made = 0;    // a lost release was made up for; the host's own, come late, is dropped
+static int (*g_button_report)() = nullptr;  // replaced by tests; null asks SDL
 static uint8_t g_quitreq = 0;
 static volatile sig_atomic_t g_hangup = 0;  // SIGHUP came: the terminal was closed
 static int g_last_sc = 0;      // scancode of the latest key-down; text input borrows its key code
@@ -62,6 +65,7 @@ int host_next_event(HostEvent* out) {
 void host_input_reset() {
   g_eh = g_et = 0;
   g_mh = g_mv = g_down = 0;
+  g_down_in_window = g_release_made = 0;
   g_last_sc = g_last_repeat = 0;
 }
 
@@ -71,6 +75,26 @@ void host_mouse(int* h, int* v, int* down) {
   *h = g_mh;
   *v = g_mv;
   *down = g_down;
+}
+
+// The pointer's own state, not the window's: when the window has no input focus (after the host
+// chooser closed, on a desktop without a window manager) a release outside it never reaches the window.
+static int left_button_held() {
+  if (g_button_report) return g_button_report();
+  return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+}
+
+void host_set_button_report(int (*held)()) { g_button_report = held; }
+
+// A press in the window whose release the host has lost would keep a pulled-down menu open, following
+// the pointer, until the next click: the release is queued here at the current position instead.
+// Scripted presses have no host button behind them and are left alone.
+void host_catch_lost_release() {
+  if (!g_down || !g_down_in_window || left_button_held()) return;
+  g_down = 0;
+  g_down_in_window = 0;
+  g_release_made = 1;
+  host_ring_add({2, 0, 0, host_modifiers(), g_mh, g_mv});
 }
 
 int host_modifiers() { return mac_modifiers(SDL_GetModState()); }
@@ -87,8 +111,10 @@ void host_inject(int kind, int h, int v, int ch, int mods) {
     g_mv = v;
   }
   if (kind == 0) return;
-  if (kind == 1) g_down = 1;
-  if (kind == 2) g_down = 0;
+  if (kind == 1 || kind == 2) {
+    g_down = kind == 1;
+    g_down_in_window = 0;
+  }
   host_ring_add({kind, 0, ch, mods, g_mh, g_mv});
 }
 
@@ -167,7 +193,12 @@ void host_handle_event(const SDL_Event& e, int sdl_mod) {
       if (e.button.button != SDL_BUTTON_LEFT) break;
       g_mh = e.button.x;
       g_mv = e.button.y;
-      g_down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.type == SDL_MOUSEBUTTONUP && g_release_made && !g_down) {
+        g_release_made = 0;  // already queued when the host reported the button up
+        break;
+      }
+      g_down = g_down_in_window = e.type == SDL_MOUSEBUTTONDOWN;
+      g_release_made = 0;
       host_ring_add({g_down ? 1 : 2, 0, 0, mods, g_mh, g_mv});
       break;
     default:

@@ -26,6 +26,7 @@ void host_catch_hangup();                     // SIGHUP from now on asks to quit
 int host_next_event(HostEvent* out);          // 1 with the oldest entry removed, 0 when empty
 void host_mouse(int* h, int* v, int* down);   // current position and left-button state
 void host_release_button();                   // the left button reads as up (a host dialog took its release)
+void host_catch_lost_release();               // queues the release of a press the host no longer reports
 void host_inject(int kind, int h, int v, int ch, int mods);  // scripted input: 0 move, 1 down, 2 up, 3 key
 int host_modifiers();                         // current modifier keys as EventRecord bits
 void host_keymap(uint8_t out[16]);            // current Macintosh KeyMap
@@ -36,3 +37,5 @@ int mac_modifiers(int sdl_mod);                         // SDL modifier state to
 void mac_keymap_from(const uint8_t* state, int n, uint8_t out[16]);  // SDL key state array to KeyMap
 int host_ring_add(const HostEvent& e);                  // 1 when queued, 0 when the ring was full
 void host_input_reset();                                // empties the ring and clears the mouse state
+// Replaces the host's report of whether the left button is held (tests); null asks the host again.
+void host_set_button_report(int (*held)());

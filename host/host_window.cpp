@@ -1,6 +1,8 @@
 // The host window: one-bit screen presentation through a streaming texture, the message box, the clock.
 #include "host/host_window.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,51 @@ static void (*g_sleep)(uint32_t) = nullptr;  // replaced by tests; null sleeps f
 
 SDL_Window* host_sdl_window() { return g_win; }
 
+// SDL's video drivers that draw nowhere a person can see. SDL falls back to one of them when it finds
+// no display, and the program would then run unseen for ever.
+constexpr const char* UNSEEN_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+static bool unseen_driver(const char* driver) {
+  if (!driver) return false;
+  for (const char* name : UNSEEN_DRIVERS)
+    if (strcasecmp(driver, name) == 0) return true;
+  return false;
+}
+
+// Whether SDL_VIDEODRIVER (one name or a comma-separated list) names the driver.
+static bool driver_requested(const char* driver) {
+  const char* list = getenv("SDL_VIDEODRIVER");
+  if (!list) return false;
+  size_t len = strlen(driver);
+  for (const char* p = list; *p;) {
+    const char* end = strchr(p, ',');
+    size_t n = end ? static_cast<size_t>(end - p) : strlen(p);
+    if (n == len && strncasecmp(p, driver, n) == 0) return true;
+    if (!end) break;
+    p = end + 1;
+  }
+  return false;
+}
+
+// Stops when SDL found no display and fell back to a driver that shows nothing, unless the user asked
+// for a run without a window (VDR_HIDDEN) or for that driver by name.
+static void require_display() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!unseen_driver(driver) || getenv("VDR_HIDDEN") || driver_requested(driver)) return;
+  const char* x11 = getenv("DISPLAY");
+  const char* wayland = getenv("WAYLAND_DISPLAY");
+  char why[200];
+  if (x11 && *x11)
+    snprintf(why, sizeof why, "the display \"%s\" named by DISPLAY does not answer", x11);
+  else if (wayland && *wayland)
+    snprintf(why, sizeof why, "the display \"%s\" named by WAYLAND_DISPLAY does not answer", wayland);
+  else
+    snprintf(why, sizeof why, "DISPLAY is not set");
+  fatal("No display found (%s); SDL could only start its \"%s\" video driver, which shows nothing. Start "
+        "Veldramo from a desktop session, or set VDR_HIDDEN=1 to run it without a window.",
+        why, driver);
+}
+
 // The largest scale whose window the display holds (the first display's desktop size), never below 1;
 // without a known display size, at most 16.
 int host_fit_scale(int w, int h, int scale) {
@@ -34,6 +81,7 @@ void host_init(int w, int h, int scale, const char* title) {
   g_w = w;
   g_h = h;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) fatal("Could not start SDL: %s", SDL_GetError());
+  require_display();
   host_catch_hangup();
   // Nearest-neighbour scaling keeps every emulated pixel a sharp block.
   SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "nearest");
@@ -45,6 +93,9 @@ void host_init(int w, int h, int scale, const char* title) {
   if (!g_win) fatal("Could not open a window: %s", SDL_GetError());
   g_ren = SDL_CreateRenderer(g_win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!g_ren) g_ren = SDL_CreateRenderer(g_win, -1, SDL_RENDERER_SOFTWARE);
+  // Below one emulated screen at scale 1 the picture would be cut, the menu bar first. Set after the
+  // renderer: an OpenGL renderer makes SDL recreate the host window, which forgets the size hints.
+  SDL_SetWindowMinimumSize(g_win, w, h);
   // Logical size makes SDL report mouse positions in emulated-screen pixels; integer scale with the
   // black clear colour shows the screen at the largest whole factor that fits, centred.
   SDL_RenderSetLogicalSize(g_ren, w, h);
@@ -75,13 +126,13 @@ void host_present(const uint8_t* bits, int row_bytes) {
   SDL_RenderPresent(g_ren);
 }
 
-// With the dummy or offscreen video driver the program runs headless by request; SDL would still
-// open a box on whatever X display it finds and block there, so the box is left out (the caller
-// has already written the text to standard error).
+// With a video driver that shows nothing the program runs headless; SDL would still open a box on
+// whatever X display it finds and block there, so the box is left out (the caller has already
+// written the text to standard error).
 static bool headless_video() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver) driver = getenv("SDL_VIDEODRIVER");
-  return driver && (strcmp(driver, "dummy") == 0 || strcmp(driver, "offscreen") == 0);
+  return unseen_driver(driver);
 }
 
 void host_message(const char* title, const char* text) {

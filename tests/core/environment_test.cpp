@@ -137,3 +137,40 @@ TEST(Environment, ASaveFolderPathThatDoesNotFitIsFatal) {
   EXPECT_EQ(r.status, 1) << r.log;
   EXPECT_TRUE(has(r.log, "FATAL: The save folder path is too long")) << r.log;
 }
+
+// Started where there is no display, SDL falls back to a video driver that shows nothing. Unless a
+// run without a window was asked for (VDR_HIDDEN, or that driver named in SDL_VIDEODRIVER), the program
+// stops at once with a message that names what is missing, instead of running unseen for ever.
+TEST(Environment, WithoutADisplayTheProgramStopsUnlessAskedToRunUnseen) {
+  const std::vector<std::string> display_vars = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "VDR_HIDDEN"};
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> env;
+    int status;
+    std::string message;  // "" for a run that goes on headless
+  };
+  const Case cases[] = {
+      {"no-display", {}, 1, "FATAL: No display found (DISPLAY is not set); SDL could only start its"},
+      {"silent-display", {{"DISPLAY", ":4711"}}, 1,
+       "FATAL: No display found (the display \":4711\" named by DISPLAY does not answer);"},
+      {"silent-wayland", {{"WAYLAND_DISPLAY", "vdr-no-such-wayland"}}, 1,
+       "FATAL: No display found (the display \"vdr-no-such-wayland\" named by WAYLAND_DISPLAY does not answer);"},
+      {"hidden", {{"VDR_HIDDEN", "1"}}, 0, ""},
+      {"dummy-driver", {{"SDL_VIDEODRIVER", "dummy"}}, 0, ""},
+      {"offscreen-driver", {{"SDL_VIDEODRIVER", "x11,offscreen"}}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    // Only the headless runs are bounded: the others must end by themselves.
+    std::vector<std::pair<std::string, std::string>> env = c.env;
+    if (c.status == 0) env.push_back({"VDR_MAXSLICES", "2"});
+    StartedProgram p = start_program(std::string("display-") + c.label, {}, env, display_vars);
+    ProgramRun r = finish_program(p, 20000);
+    EXPECT_EQ(r.status, c.status) << c.label << "\n" << r.log;
+    if (c.status != 0) {
+      EXPECT_TRUE(has(r.log, c.message)) << c.label << "\n" << r.log;
+      EXPECT_TRUE(has(r.log, "or set VDR_HIDDEN=1 to run it without a window.\n")) << c.label;
+    } else {
+      EXPECT_FALSE(has(r.log, "FATAL")) << c.label << "\n" << r.log;
+    }
+  }
+}

@@ -44,7 +44,8 @@ void skip_after_golden_update(const std::string& path) { GTEST_SKIP() << "wrote 
 std::string game_dir(const std::string& name) { return std::string(VDR_GAMES_DIR) + "/" + name; }
 
 StartedProgram start_program(const std::string& label, const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& env) {
+                             const std::vector<std::pair<std::string, std::string>>& env,
+                             const std::vector<std::string>& unset) {
   namespace fs = std::filesystem;
   fs::path work = fs::path(VDR_TEST_WORK) / label;
   fs::remove_all(work);
@@ -55,8 +56,14 @@ StartedProgram start_program(const std::string& label, const std::vector<std::st
   run.save = (work / "save").string();
   std::string& dump_path = started.dump_path;
 
+  auto left_out = [&](const std::string& v) {
+    for (const std::string& name : unset)
+      if (v.rfind(name + "=", 0) == 0) return true;
+    return false;
+  };
   std::vector<std::string> vars = {"VDR_HIDDEN=1", "VDR_NOSOUND=1", "SDL_VIDEODRIVER=dummy",
                                    "SDL_AUDIODRIVER=dummy"};
+  std::erase_if(vars, left_out);
   bool save_given = false, home_given = false;
   for (auto& [name, value] : env) {
     if (name == "HOME") home_given = true;
@@ -71,7 +78,8 @@ StartedProgram start_program(const std::string& label, const std::vector<std::st
   if (!home_given) vars.push_back("HOME=" + (work / "home").string());
   for (char** e = environ; *e; e++) {
     std::string v = *e;
-    if (v.rfind("VDR_", 0) != 0 && v.rfind("SDL_", 0) != 0 && v.rfind("HOME=", 0) != 0) vars.push_back(v);
+    if (v.rfind("VDR_", 0) != 0 && v.rfind("SDL_", 0) != 0 && v.rfind("HOME=", 0) != 0 && !left_out(v))
+      vars.push_back(v);
   }
 
   std::vector<std::string> argv_s = {VDR_EXE};

@@ -26,8 +26,11 @@ struct StartedProgram {
   std::string label, err_path, dump_path;
   ProgramRun run;
 };
+// Variables named in `unset` are left out of the headless environment and of the test's own; `env` may
+// still give them.
 StartedProgram start_program(const std::string& label, const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& env);
+                             const std::vector<std::pair<std::string, std::string>>& env,
+                             const std::vector<std::string>& unset = {});
 // With timeout_ms >= 0 a run still going after that long is killed and fails the calling test.
 ProgramRun finish_program(StartedProgram& started, int timeout_ms = -1);
 

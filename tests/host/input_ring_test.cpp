@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/host_tick.h"
+#include "core/memory.h"
 #include "host/host_input.h"
 #include "host/host_sdl.h"
 
@@ -281,6 +283,61 @@ TEST_F(HostInput, ScriptedInput) {
   host_inject(1, 9, 9, 0, 0);
   host_mouse(&h, &v, &down);
   EXPECT_EQ(down, 1);
+}
+
+int g_left_held = 0;
+int left_held() { return g_left_held; }
+
+// A press in the window whose release never reached it (the window had no input focus): the next host
+// tick asks the host, queues the release at the pointer's current position and lets the button read as
+// up, in MBState too. The host's own release, should it come late, is not queued a second time.
+TEST_F(HostInput, AReleaseTheHostLostIsQueuedByTheNextTick) {
+  host_set_button_report(left_held);
+  g_left_held = 1;
+  host_handle_event(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 10), 0);
+  SDL_Event motion;
+  memset(&motion, 0, sizeof motion);
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 120;
+  motion.motion.y = 80;
+  host_handle_event(motion, 0);
+  hle_idle(0);  // still held: nothing changes
+  int h, v, down;
+  host_mouse(&h, &v, &down);
+  EXPECT_EQ(down, 1);
+  EXPECT_EQ(rb(0x172), 0x00);
+  std::vector<HostEvent> got = drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].kind, 1);
+
+  g_left_held = 0;
+  hle_idle(0);
+  host_mouse(&h, &v, &down);
+  EXPECT_EQ(down, 0);
+  EXPECT_EQ(rb(0x172), 0x80);
+  got = drain();
+  ASSERT_EQ(got.size(), 1u);
+  const HostEvent up{2, 0, 0, 0, 120, 80};
+  EXPECT_EQ(memcmp(&got[0], &up, sizeof up), 0) << got[0].kind << " at " << got[0].h << "," << got[0].v;
+
+  host_handle_event(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 121, 81), 0);
+  EXPECT_TRUE(drain().empty());
+  // The next click is the host's own, press and release.
+  host_handle_event(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6), 0);
+  host_handle_event(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 6), 0);
+  hle_idle(0);
+  got = drain();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].kind, 1);
+  EXPECT_EQ(got[1].kind, 2);
+
+  // A scripted press has no host button behind it and stays down.
+  host_inject(1, 40, 40, 0, 0);
+  hle_idle(0);
+  host_mouse(&h, &v, &down);
+  EXPECT_EQ(down, 1);
+  EXPECT_EQ(drain().size(), 1u);
+  host_set_button_report(nullptr);
 }
 
 // Runs the real pump over SDL's event queue (dummy video driver), in a process of its own.

@@ -165,8 +165,8 @@ TEST(HostClock, ReplaceableAndRestored) {
 }
 
 // host_init on SDL's dummy video driver (a 1024 x 768 display): the window size follows the scale,
-// cut to what the display holds, and VDR_HIDDEN, even empty, hides it; presenting and setting an icon
-// work without a display.
+// cut to what the display holds, it cannot be made smaller than one screen, and VDR_HIDDEN, even empty,
+// hides it; presenting and setting an icon work without a display.
 TEST(HostWindow, HiddenWindowAtScale) {
   setenv("VDR_HIDDEN", "", 1);
   host_init(512, 342, 3, "Veldramo test");
@@ -182,6 +182,14 @@ TEST(HostWindow, HiddenWindowAtScale) {
   EXPECT_EQ(host_fit_scale(2000, 342, 4), 1);
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
+  // Never smaller than one emulated screen: a smaller window would cut the picture and the menu bar.
+  SDL_GetWindowMinimumSize(w, &ww, &wh);
+  EXPECT_EQ(ww, 512);
+  EXPECT_EQ(wh, 342);
+  SDL_SetWindowSize(w, 300, 200);
+  SDL_GetWindowSize(w, &ww, &wh);
+  EXPECT_EQ(ww, 512);
+  EXPECT_EQ(wh, 342);
   EXPECT_TRUE(SDL_IsTextInputActive());
   std::vector<uint8_t> screen(64 * 342, 0x55);
   host_present(screen.data(), 64);

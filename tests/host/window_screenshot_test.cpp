@@ -159,6 +159,16 @@ TEST_F(WindowScreenshot, PresentsTheScreenScaledAndCentredOnBlack) {
     }
   EXPECT_EQ(best, 0) << "no placement at factor 3 near the centre (32, 37) matches";
 
+  // The window manager is told the smallest size the window may take: one emulated screen.
+  Child hints = spawn({"xprop", "-name", "VDR present test", "WM_NORMAL_HINTS"}, {"DISPLAY=" + display}, true);
+  std::string hint_lines;
+  for (std::string line = read_line(hints.out, 5000); !line.empty(); line = read_line(hints.out, 5000))
+    hint_lines += line + "\n";
+  close(hints.in);
+  close(hints.out);
+  EXPECT_EQ(finish(hints.pid, 5000), 0) << "xprop failed (x11-utils installed?)";
+  EXPECT_NE(hint_lines.find("program specified minimum size: 512 by 342"), std::string::npos) << hint_lines;
+
   // A Cursor the window system accepts replaces the host cursor; one whose hot spot lies outside the
   // 32 x 32 image is refused and the previous cursor stays.
   const char* const cursor_steps[][2] = {
