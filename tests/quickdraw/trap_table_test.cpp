@@ -382,6 +382,68 @@ TEST_F(Traps, RegionsThroughTheirWords) {
   EXPECT_EQ(rb(STACK + 8), 1u);
 }
 
+// A region whose handle size or box the game overwrote is read no further than its own bytes: rows
+// the box claims past the end of the block are not part of it (whatever the next block holds), and
+// EqualRgn, CopyRgn and the combining words work on its header and mask alone, however large the
+// handle size or the box says it is.
+TEST_F(Traps, DamagedRegionsStayWithinTheirOwnBytes) {
+  struct Case {
+    const char* name;
+    uint32_t sizeField;     // written over the handle's logical size; 0 leaves it
+    PackedRect box;         // written over rgnBBox; 0 leaves it
+    bool keepsItsPixels;    // UnionRgn with the empty region gives the undamaged region back
+    bool equalsItsCopy;     // EqualRgn with a copy taken before the damage
+  };
+  const Case cases[] = {
+      {"handle size $FFFFFFF0", 0xFFFFFFF0, 0, true, true},
+      {"box 100 rows taller than the mask", 0, rect_make(0, 0, 115, 15), true, false},
+      {"box of 65,534 x 65,534 pixels", 0, rect_make(-32767, -32767, 32767, 32767), false, false},
+  };
+  for (const Case& c : cases) {
+    w = make_world();
+    uint32_t x = rgn_new(), copy = rgn_new(), d = rgn_new(), empty = rgn_new();
+    rgn_op(x, w.rgnA, w.rgnB, 1);  // box (0, 0, 15, 15), 30 mask bytes, handle size 40
+    rgn_copy(x, copy);
+    std::vector<uint8_t> original = region_bytes(x);
+    ASSERT_EQ(original.size(), 40u);
+    // The block after the region's is all set bits: a reader that runs past the region sees them.
+    uint32_t next = mm_newhandle(0x10000, 0);
+    for (uint32_t i = 0; i < 0x10000; i++) wb((rl(next) & ADDR_MASK) + i, 0xFF);
+    uint32_t block = rl(x) & ADDR_MASK;
+    if (c.sizeField) wl(block - 8, c.sizeField);
+    if (c.box) rect_put(block + 2, c.box);
+    std::vector<uint8_t> damaged(g_ram + block, g_ram + block + 40);
+
+    wl(STACK + 8, x);  // UnionRgn(x, empty, d)
+    wl(STACK + 4, empty);
+    wl(STACK, d);
+    call(0xA8E5);
+    EXPECT_EQ(region_bytes(d), c.keepsItsPixels ? original : region_bytes(empty)) << c.name;
+
+    wl(STACK + 4, x);  // EqualRgn(x, copy)
+    wl(STACK, copy);
+    call(0xA8E3);
+    EXPECT_EQ(rb(STACK + 8), c.equalsItsCopy ? 1u : 0u) << c.name;
+
+    wl(STACK + 4, x);  // CopyRgn(x, d): the 40 bytes of the region, not its handle's claimed size
+    wl(STACK, d);
+    call(0xA8DC);
+    EXPECT_EQ(region_bytes(d), damaged) << c.name;
+
+    wl(STACK, x);  // PtInRgn((7, 50), x): row 50 lies in the next block
+    ww(STACK + 6, 7);
+    ww(STACK + 4, 50);
+    call(0xA8E8);
+    EXPECT_EQ(rb(STACK + 8), 0u) << c.name;
+
+    rect_put(RECT1, rect_make(20, 0, 200, 15));  // RectInRgn over the rows past the block
+    wl(STACK + 4, RECT1);
+    wl(STACK, x);
+    call(0xA8E9);
+    EXPECT_EQ(rb(STACK + 8), 0u) << c.name;
+  }
+}
+
 }  // namespace
 
 namespace {
