@@ -128,9 +128,12 @@ void scroll_rect(uint32_t port, PackedRect r, int dh, int dv, uint32_t updateRgn
   if (!rect_empty(s)) {
     int W = rect_right(s) - rect_left(s), H = rect_bottom(s) - rect_top(s);
     // The pixels of s as rows of bits; s lies within the bitmap's 16-bit bounds, so the size is at
-    // most 65,535 rows of 8,192 bytes and cannot overflow.
+    // most 65,535 rows of 8,192 bytes and cannot overflow. More bytes than the whole memory can only
+    // come from a port whose bounds and regions were overwritten to wrap around memory: that is
+    // treated as a failed allocation rather than copied, erased and written back over all of memory.
     size_t rowBytes = (static_cast<size_t>(W) + 7) / 8;
-    uint8_t* buf = static_cast<uint8_t*>(malloc(rowBytes * static_cast<size_t>(H)));
+    size_t bytes = rowBytes * static_cast<size_t>(H);
+    uint8_t* buf = bytes <= RAM_SIZE ? static_cast<uint8_t*>(malloc(bytes)) : nullptr;
     if (buf) {  // without the buffer nothing scrolls; the update region below still asks for a repaint
       uint32_t x0 = static_cast<uint32_t>(rect_left(s) - rect_left(dc.bounds));
       for (int i = 0; i < H; i++) {

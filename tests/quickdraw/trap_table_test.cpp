@@ -503,6 +503,29 @@ void scroll_reference(uint32_t port, PackedRect r, int dh, int dv) {
     }
 }
 
+// A port whose bounds, visRgn and clipRgn were overwritten to cover 60,000 x 60,000 pixels over a
+// bitmap of 8,192-byte rows: the rectangle to scroll holds 450 MB of bits, far more than the memory
+// the bitmap can lie in. Nothing is copied, erased or written back around memory.
+TEST_F(Traps, ScrollRectOverBoundsThatWrapAroundMemoryWritesNothing) {
+  uint32_t p = w.port;
+  PackedRect huge = rect_make(-30000, -30000, 30000, 30000);
+  wl(p + PORT_BITS, 0);
+  ww(p + PORT_BITS + 4, 8192);
+  rect_put(p + PORT_BITS_BOUNDS, huge);
+  rgn_set_rect(rl(p + PORT_VIS_RGN), huge);
+  rgn_set_rect(rl(p + PORT_CLIP_RGN), huge);
+  for (int i = 0; i < 8; i++) wb(p + PORT_BK_PAT + i, 0xFF);
+  for (uint32_t a = 0x500000; a < 0x500100; a++) wb(a, a & 0xFF);
+  std::vector<uint8_t> before(g_ram + 0x500000, g_ram + 0x500100);
+  rect_put(RECT1, huge);
+  wl(STACK + 8, RECT1);
+  ww(STACK + 6, 1);
+  ww(STACK + 4, 0);
+  wl(STACK, 0);
+  call(0xA8EF);
+  EXPECT_EQ(std::vector<uint8_t>(g_ram + 0x500000, g_ram + 0x500100), before);
+}
+
 TEST_F(Traps, ScrollRectMatchesThePerPixelRule) {
   std::mt19937 rng(5);
   uint32_t p = w.port, bits = 0x400000;
