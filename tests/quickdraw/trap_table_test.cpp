@@ -382,6 +382,30 @@ TEST_F(Traps, RegionsThroughTheirWords) {
   EXPECT_EQ(rb(STACK + 8), 1u);
 }
 
+// RectInRgn tests the mask a byte at a time; the answer must be that of the pixels one by one, for
+// rectangles whose edges fall anywhere in a byte, inside, across and outside the region's box.
+TEST_F(Traps, RectInRgnMatchesThePixelsOneByOne) {
+  std::mt19937 rng(11);
+  uint32_t rgn = rgn_new();
+  for (int iter = 0; iter < 400; iter++) {
+    auto coord = [&] { return static_cast<int>(rng() % 40) - 5; };
+    rgn_from_oval(rgn, rect_make(coord(), coord(), coord() + 20, coord() + 25));
+    uint32_t hole = rgn_new();
+    rgn_set_rect(hole, rect_make(coord(), coord(), coord() + 4, coord() + 9));
+    rgn_op(rgn, rgn, hole, 2);
+    mm_disposhandle(hole);
+    PackedRect r = rect_make(coord(), coord(), coord() + static_cast<int>(rng() % 6), coord() + static_cast<int>(rng() % 12));
+    bool any = false;
+    for (int v = rect_top(r); v < rect_bottom(r); v++)
+      for (int h = rect_left(r); h < rect_right(r); h++) any = any || rgn_contains(rgn, h, v);
+    rect_put(RECT1, r);
+    wl(STACK + 4, RECT1);
+    wl(STACK, rgn);
+    call(0xA8E9);
+    ASSERT_EQ(rb(STACK + 8), any ? 1u : 0u) << "iteration " << iter;
+  }
+}
+
 // A region whose handle size or box the game overwrote is read no further than its own bytes: rows
 // the box claims past the end of the block are not part of it (whatever the next block holds), and
 // EqualRgn, CopyRgn and the combining words work on its header and mask alone, however large the
