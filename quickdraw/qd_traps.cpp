@@ -76,22 +76,36 @@ void scale_map(uint32_t trap, uint32_t A) {
   }
 }
 
+// The mask bytes under the rectangle are tested eight pixels at a time: a region's box can cover
+// millions of pixels, and a damaged one as many as its block holds.
 bool rect_in_rgn(PackedRect r, uint32_t rgn) {
   RegionView rv;
   rgn_view(&rv, rgn);
   PackedRect s = rect_sect(r, rv.bbox);
   if (rect_empty(s)) return false;
   if (rv.isRect) return true;
-  for (int v = rect_top(s); v < rect_bottom(s); v++)
-    for (int h = rect_left(s); h < rect_right(s); h++)
-      if (rgn_contains(rgn, h, v)) return true;
+  int c0 = rect_left(s) - rect_left(rv.bbox), c1 = rect_right(s) - rect_left(rv.bbox);
+  int k0 = c0 >> 3, k1 = (c1 - 1) >> 3;
+  for (int v = rect_top(s); v < rect_bottom(s); v++) {
+    uint32_t row = rv.maskAddr + static_cast<uint32_t>(v - rect_top(rv.bbox)) * rv.maskRowBytes;
+    for (int k = k0; k <= k1; k++) {
+      uint32_t bits = 0xFF;
+      if (k == k0) bits &= 0xFFu >> (c0 & 7);
+      if (k == k1) bits &= (0xFFu << (7 - ((c1 - 1) & 7))) & 0xFF;
+      if (rb(row + static_cast<uint32_t>(k)) & bits) return true;
+    }
+  }
   return false;
 }
 
+// Regions in normal form have equal bytes exactly when they have equal pixels. The bytes compared are
+// the region's own (rgn_size), never more than its header and mask: an overwritten handle size would
+// otherwise compare megabytes of whatever follows the region in the heap.
 bool equal_rgn(uint32_t a, uint32_t b) {
-  uint32_t n = mm_handlesize(a);
-  if (n != mm_handlesize(b)) return false;
+  uint32_t n = rgn_size(a);
+  if (n != rgn_size(b)) return false;
   uint32_t pa = rl(a) & ADDR_MASK, pb = rl(b) & ADDR_MASK;
+  if (pa + n <= RAM_SIZE && pb + n <= RAM_SIZE) return memcmp(g_ram + pa, g_ram + pb, n) == 0;
   for (uint32_t i = 0; i < n; i++)
     if (rb(pa + i) != rb(pb + i)) return false;
   return true;
@@ -114,9 +128,12 @@ void scroll_rect(uint32_t port, PackedRect r, int dh, int dv, uint32_t updateRgn
   if (!rect_empty(s)) {
     int W = rect_right(s) - rect_left(s), H = rect_bottom(s) - rect_top(s);
     // The pixels of s as rows of bits; s lies within the bitmap's 16-bit bounds, so the size is at
-    // most 65,535 rows of 8,192 bytes and cannot overflow.
+    // most 65,535 rows of 8,192 bytes and cannot overflow. More bytes than the whole memory can only
+    // come from a port whose bounds and regions were overwritten to wrap around memory: that is
+    // treated as a failed allocation rather than copied, erased and written back over all of memory.
     size_t rowBytes = (static_cast<size_t>(W) + 7) / 8;
-    uint8_t* buf = static_cast<uint8_t*>(malloc(rowBytes * static_cast<size_t>(H)));
+    size_t bytes = rowBytes * static_cast<size_t>(H);
+    uint8_t* buf = bytes <= RAM_SIZE ? static_cast<uint8_t*>(malloc(bytes)) : nullptr;
     if (buf) {  // without the buffer nothing scrolls; the update region below still asks for a repaint
       uint32_t x0 = static_cast<uint32_t>(rect_left(s) - rect_left(dc.bounds));
       for (int i = 0; i < H; i++) {

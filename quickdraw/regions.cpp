@@ -38,6 +38,26 @@ void rgn_set_rect(uint32_t rgn, PackedRect r) {
   rect_put(b + 2, rect_empty(r) ? 0 : r);
 }
 
+// The bytes a region's block can hold: the handle's size for a handle of the Memory Manager's (cut at
+// the end of the heap whatever its header says), the whole memory for a handle the game made itself.
+static uint32_t block_room(uint32_t rgn, uint32_t b) {
+  return mm_recover(b) == (rgn & ADDR_MASK) ? mm_handlesize(rgn) : RAM_SIZE;
+}
+
+static uint64_t mask_length(PackedRect box) {
+  if (rect_empty(box)) return 0;
+  uint64_t rowBytes = static_cast<uint32_t>(rect_right(box) - rect_left(box) + 7) >> 3;
+  return rowBytes * static_cast<uint32_t>(rect_bottom(box) - rect_top(box));
+}
+
+uint32_t rgn_size(uint32_t rgn) {
+  uint32_t b = block_of(rgn);
+  uint32_t size = mm_handlesize(rgn);
+  if (!b) return size;
+  uint64_t record = RGN_RECT_SIZE + (rw(b) == RGN_RECT_SIZE ? 0 : mask_length(argrect(b + 2)));
+  return static_cast<uint32_t>(std::min<uint64_t>(size, record));
+}
+
 void rgn_view(RegionView* out, uint32_t rgn) {
   uint32_t b = block_of(rgn);
   if (!b) {
@@ -48,6 +68,15 @@ void rgn_view(RegionView* out, uint32_t rgn) {
   out->isRect = rw(b) == RGN_RECT_SIZE;
   out->maskAddr = (b + 10) & ADDR_MASK;
   out->maskRowBytes = static_cast<uint32_t>(rect_right(out->bbox) - rect_left(out->bbox) + 7) >> 3;
+  if (out->isRect || rect_empty(out->bbox)) return;
+  // A box that asks for more mask rows than the block holds (an overwritten box, rgnSize or handle
+  // size) ends at the last whole row the block holds: the rows past it would be other blocks' bytes,
+  // and a box of 65,535 rows would make every reader and every mask built over it that large.
+  uint32_t room = block_room(rgn, b);
+  uint32_t rows = room > RGN_RECT_SIZE ? (room - RGN_RECT_SIZE) / out->maskRowBytes : 0;
+  int top = rect_top(out->bbox);
+  if (rows < static_cast<uint32_t>(rect_bottom(out->bbox) - top))
+    out->bbox = rect_make(top, rect_left(out->bbox), top + static_cast<int>(rows), rect_right(out->bbox));
 }
 
 int rgn_contains(uint32_t rgn, int h, int v) {
@@ -257,9 +286,13 @@ static PackedRect box_union(PackedRect a, PackedRect b) {
 }
 
 void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
-  PackedRect ba = rgn_bbox(a), bb = rgn_bbox(b);
+  // The boxes as the readers see them, so that a damaged region's masks stay as small as its block.
+  RegionView va, vb;
+  rgn_view(&va, a);
+  rgn_view(&vb, b);
+  PackedRect ba = va.bbox, bb = vb.bbox;
   PackedRect sect = rect_sect(ba, bb);
-  if (rgn_is_rect(a) && rgn_is_rect(b)) {
+  if (va.isRect && vb.isRect) {
     if (op == 0) return rgn_set_rect(dst, sect);
     if (op == 1 && rect_empty(bb)) return rgn_set_rect(dst, ba);
     if (op == 1 && rect_empty(ba)) return rgn_set_rect(dst, bb);
@@ -267,8 +300,8 @@ void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
   }
   // A rectangle that covers the other region's whole box decides the result without masks (a window
   // region combined with a wide-open clip rectangle is the common case).
-  bool a_covers_b = rgn_is_rect(a) && !rect_empty(bb) && rect_sect(ba, bb) == bb;
-  bool b_covers_a = rgn_is_rect(b) && !rect_empty(ba) && rect_sect(ba, bb) == ba;
+  bool a_covers_b = va.isRect && !rect_empty(bb) && rect_sect(ba, bb) == bb;
+  bool b_covers_a = vb.isRect && !rect_empty(ba) && rect_sect(ba, bb) == ba;
   if (op == 0 && a_covers_b) return rgn_copy(b, dst);
   if (op == 0 && b_covers_a) return rgn_copy(a, dst);
   if (op == 1 && a_covers_b) return rgn_set_rect(dst, ba);
@@ -300,7 +333,7 @@ void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
 
 void rgn_copy(uint32_t src, uint32_t dst) {
   if (!src || !dst || src == dst) return;
-  uint32_t size = mm_handlesize(src);
+  uint32_t size = rgn_size(src);
   if (mm_handlesize(dst) != size) mm_sethandlesize(dst, size);
   if (mm_handlesize(dst) != size || !block_of(dst) || !block_of(src)) {
     // No room for the copy: its bounding rectangle is all that fits.
@@ -362,8 +395,10 @@ static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
 }
 
 void rgn_inset(uint32_t rgn, int dh, int dv) {
-  PackedRect bb = rgn_bbox(rgn);
-  if (rgn_is_rect(rgn)) {
+  RegionView view;
+  rgn_view(&view, rgn);
+  PackedRect bb = view.bbox;
+  if (view.isRect) {
     PackedRect r = rect_make(rect_top(bb) + dv, rect_left(bb) + dh, rect_bottom(bb) - dv, rect_right(bb) - dh);
     rgn_set_rect(rgn, r);
     return;

@@ -34,7 +34,12 @@ uint32_t rgn_new();
 PackedRect rgn_bbox(uint32_t rgn);
 int rgn_is_rect(uint32_t rgn);
 void rgn_set_rect(uint32_t rgn, PackedRect r);
+// The box of the view is rgnBBox, except for a mask region whose block is too small for the mask
+// that box describes: its box ends at the last whole row the block holds.
 void rgn_view(RegionView* out, uint32_t rgn);
+// The bytes of a region: its handle's size, but no more than its record (10 for a rectangle, 10 + the
+// mask its box describes), so an overwritten handle size never reaches the rest of the heap.
+uint32_t rgn_size(uint32_t rgn);
 int rgn_contains(uint32_t rgn, int h, int v);
 int rgn_empty(uint32_t rgn);
 void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op);  // 0 sect, 1 union, 2 a minus b, 3 xor

@@ -382,6 +382,92 @@ TEST_F(Traps, RegionsThroughTheirWords) {
   EXPECT_EQ(rb(STACK + 8), 1u);
 }
 
+// RectInRgn tests the mask a byte at a time; the answer must be that of the pixels one by one, for
+// rectangles whose edges fall anywhere in a byte, inside, across and outside the region's box.
+TEST_F(Traps, RectInRgnMatchesThePixelsOneByOne) {
+  std::mt19937 rng(11);
+  uint32_t rgn = rgn_new();
+  for (int iter = 0; iter < 400; iter++) {
+    auto coord = [&] { return static_cast<int>(rng() % 40) - 5; };
+    rgn_from_oval(rgn, rect_make(coord(), coord(), coord() + 20, coord() + 25));
+    uint32_t hole = rgn_new();
+    rgn_set_rect(hole, rect_make(coord(), coord(), coord() + 4, coord() + 9));
+    rgn_op(rgn, rgn, hole, 2);
+    mm_disposhandle(hole);
+    PackedRect r = rect_make(coord(), coord(), coord() + static_cast<int>(rng() % 6), coord() + static_cast<int>(rng() % 12));
+    bool any = false;
+    for (int v = rect_top(r); v < rect_bottom(r); v++)
+      for (int h = rect_left(r); h < rect_right(r); h++) any = any || rgn_contains(rgn, h, v);
+    rect_put(RECT1, r);
+    wl(STACK + 4, RECT1);
+    wl(STACK, rgn);
+    call(0xA8E9);
+    ASSERT_EQ(rb(STACK + 8), any ? 1u : 0u) << "iteration " << iter;
+  }
+}
+
+// A region whose handle size or box the game overwrote is read no further than its own bytes: rows
+// the box claims past the end of the block are not part of it (whatever the next block holds), and
+// EqualRgn, CopyRgn and the combining words work on its header and mask alone, however large the
+// handle size or the box says it is.
+TEST_F(Traps, DamagedRegionsStayWithinTheirOwnBytes) {
+  struct Case {
+    const char* name;
+    uint32_t sizeField;     // written over the handle's logical size; 0 leaves it
+    PackedRect box;         // written over rgnBBox; 0 leaves it
+    bool keepsItsPixels;    // UnionRgn with the empty region gives the undamaged region back
+    bool equalsItsCopy;     // EqualRgn with a copy taken before the damage
+  };
+  const Case cases[] = {
+      {"handle size $FFFFFFF0", 0xFFFFFFF0, 0, true, true},
+      {"box 100 rows taller than the mask", 0, rect_make(0, 0, 115, 15), true, false},
+      {"box of 65,534 x 65,534 pixels", 0, rect_make(-32767, -32767, 32767, 32767), false, false},
+  };
+  for (const Case& c : cases) {
+    w = make_world();
+    uint32_t x = rgn_new(), copy = rgn_new(), d = rgn_new(), empty = rgn_new();
+    rgn_op(x, w.rgnA, w.rgnB, 1);  // box (0, 0, 15, 15), 30 mask bytes, handle size 40
+    rgn_copy(x, copy);
+    std::vector<uint8_t> original = region_bytes(x);
+    ASSERT_EQ(original.size(), 40u);
+    // The block after the region's is all set bits: a reader that runs past the region sees them.
+    uint32_t next = mm_newhandle(0x10000, 0);
+    for (uint32_t i = 0; i < 0x10000; i++) wb((rl(next) & ADDR_MASK) + i, 0xFF);
+    uint32_t block = rl(x) & ADDR_MASK;
+    if (c.sizeField) wl(block - 8, c.sizeField);
+    if (c.box) rect_put(block + 2, c.box);
+    std::vector<uint8_t> damaged(g_ram + block, g_ram + block + 40);
+
+    wl(STACK + 8, x);  // UnionRgn(x, empty, d)
+    wl(STACK + 4, empty);
+    wl(STACK, d);
+    call(0xA8E5);
+    EXPECT_EQ(region_bytes(d), c.keepsItsPixels ? original : region_bytes(empty)) << c.name;
+
+    wl(STACK + 4, x);  // EqualRgn(x, copy)
+    wl(STACK, copy);
+    call(0xA8E3);
+    EXPECT_EQ(rb(STACK + 8), c.equalsItsCopy ? 1u : 0u) << c.name;
+
+    wl(STACK + 4, x);  // CopyRgn(x, d): the 40 bytes of the region, not its handle's claimed size
+    wl(STACK, d);
+    call(0xA8DC);
+    EXPECT_EQ(region_bytes(d), damaged) << c.name;
+
+    wl(STACK, x);  // PtInRgn((7, 50), x): row 50 lies in the next block
+    ww(STACK + 6, 7);
+    ww(STACK + 4, 50);
+    call(0xA8E8);
+    EXPECT_EQ(rb(STACK + 8), 0u) << c.name;
+
+    rect_put(RECT1, rect_make(20, 0, 200, 15));  // RectInRgn over the rows past the block
+    wl(STACK + 4, RECT1);
+    wl(STACK, x);
+    call(0xA8E9);
+    EXPECT_EQ(rb(STACK + 8), 0u) << c.name;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -439,6 +525,29 @@ void scroll_reference(uint32_t port, PackedRect r, int dh, int dv) {
       if (h >= rect_left(s) && h < rect_right(s) && v >= rect_top(s) && v < rect_bottom(s))
         dc_apply(&dc, h, v, buf[i * W + j], MODE_SRC_COPY);
     }
+}
+
+// A port whose bounds, visRgn and clipRgn were overwritten to cover 60,000 x 60,000 pixels over a
+// bitmap of 8,192-byte rows: the rectangle to scroll holds 450 MB of bits, far more than the memory
+// the bitmap can lie in. Nothing is copied, erased or written back around memory.
+TEST_F(Traps, ScrollRectOverBoundsThatWrapAroundMemoryWritesNothing) {
+  uint32_t p = w.port;
+  PackedRect huge = rect_make(-30000, -30000, 30000, 30000);
+  wl(p + PORT_BITS, 0);
+  ww(p + PORT_BITS + 4, 8192);
+  rect_put(p + PORT_BITS_BOUNDS, huge);
+  rgn_set_rect(rl(p + PORT_VIS_RGN), huge);
+  rgn_set_rect(rl(p + PORT_CLIP_RGN), huge);
+  for (int i = 0; i < 8; i++) wb(p + PORT_BK_PAT + i, 0xFF);
+  for (uint32_t a = 0x500000; a < 0x500100; a++) wb(a, a & 0xFF);
+  std::vector<uint8_t> before(g_ram + 0x500000, g_ram + 0x500100);
+  rect_put(RECT1, huge);
+  wl(STACK + 8, RECT1);
+  ww(STACK + 6, 1);
+  ww(STACK + 4, 0);
+  wl(STACK, 0);
+  call(0xA8EF);
+  EXPECT_EQ(std::vector<uint8_t>(g_ram + 0x500000, g_ram + 0x500100), before);
 }
 
 TEST_F(Traps, ScrollRectMatchesThePerPixelRule) {
