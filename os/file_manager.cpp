@@ -337,9 +337,10 @@ void fs_os_trap(uint32_t trap) {
       });
       break;
     case 0x12:  // SetEOF
+      // A file opened for reading only (or a host that refuses the cut) keeps its bytes: the game
+      // must not be told its file has the new length when it has not.
       r = with_slot(pb, [](OpenFile* of, uint32_t p) {
-        plat_truncate(of->file, int64_t(rl(p + IO_MISC)));
-        return fs_err::noErr;
+        return plat_truncate(of->file, int64_t(rl(p + IO_MISC))) == 0 ? fs_err::noErr : fs_err::ioErr;
       });
       break;
     case 0x18:  // GetFPos
