@@ -290,6 +290,12 @@ int fs_name_ok(const std::string& n) {
   return !n.empty() && n != "." && n != ".." && n != FS_RSRC_DIR && n != FS_FINF_DIR;
 }
 
+int fs_program_file(const std::string& n) {
+  const std::string damaged = std::string(FS_SETTINGS_NAME) + ".damaged";
+  return n.empty() || n[0] == '.' || n == FS_SETTINGS_NAME || n.compare(0, damaged.size(), damaged) == 0 ||
+         n == FS_MANUAL_NAME;
+}
+
 int fs_rsrc_path(uint32_t name_ptr, int16_t, std::string* out, int create) {
   std::string name;
   if (int16_t err = fs_checked_name(name_ptr, &name)) return err;
