@@ -157,15 +157,18 @@ void save_folder(char* out, size_t size) {
 // A save interrupted by a kill or a power cut leaves its temporary file (the finished file it was to
 // replace is intact). At start the ones the program can tell as its own are removed, so the save folder
 // does not collect them: the settings file's, the manual's, and those of the game's resource files in
-// the ".rsrc" folder whose Macintosh file exists.
+// the ".rsrc" folder whose Macintosh file exists. "Veldramo Manual.txt.tmp" is where earlier versions
+// wrote the manual.
 void remove_leftover_saves(const char* save) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<fs::path> leftovers;
   std::string base;
+  const std::string old_manual_temp = std::string(FS_MANUAL_NAME) + ".tmp";
   for (const fs::directory_entry& e : fs::directory_iterator(save, ec)) {
     std::string name = e.path().filename().string();
-    if (name == "Veldramo Manual.txt.tmp" || (fork_temp_base(name.c_str(), &base) && base == "VDR Settings.rsrc"))
+    if (name == old_manual_temp ||
+        (fork_temp_base(name.c_str(), &base) && (base == FS_SETTINGS_NAME || base == FS_MANUAL_NAME)))
       leftovers.push_back(e.path());
   }
   for (const fs::directory_entry& e : fs::directory_iterator(fs::path(save) / ".rsrc", ec)) {
@@ -203,15 +206,9 @@ const char* hle_env(const char* name) {
 }
 
 void write_manual(const char* save_folder, const uint8_t* text, uint32_t len) {
-  char path[800], tmp[820];
-  snprintf(path, sizeof path, "%s/Veldramo Manual.txt", save_folder);
-  if (plat_exists(path)) return;
-  snprintf(tmp, sizeof tmp, "%s.tmp", path);
-  FILE* f = fopen(tmp, "wb");
-  if (!f) return;
-  bool ok = fwrite(text, 1, len, f) == len;
-  ok = (fclose(f) == 0) && ok;
-  if (!ok || rename(tmp, path) != 0) remove(tmp);
+  std::string path = std::string(save_folder) + "/" + FS_MANUAL_NAME;
+  if (plat_exists(path.c_str())) return;
+  fork_save(path.c_str(), text, len);  // a manual that cannot be written is not missed by the game
 }
 
 void hle_start(int argc, char** argv) {
@@ -246,7 +243,7 @@ void hle_start(int argc, char** argv) {
   remove_leftover_saves(save);
   write_manual(save, vdr_manual, vdr_manual_len);
   char settings[800];
-  snprintf(settings, sizeof settings, "%s/VDR Settings.rsrc", save);
+  snprintf(settings, sizeof settings, "%s/%s", save, FS_SETTINGS_NAME);
 
   m68k_init();
   m68k_set_cpu_type(M68K_CPU_TYPE_68020);

@@ -20,6 +20,8 @@ int hle_window_scale(const char* value);
 // unset, never as an empty path.
 const char* hle_env(const char* name);
 
-// Writes the manual into the save folder unless something is already there. The text goes to a
-// temporary file first, so an interrupted write never leaves a truncated manual in place.
+// Writes the manual into the save folder unless something is already there, as every save is written:
+// into a temporary file created for it alone (never a file of another name, nor through a link), then
+// renamed into place, so an interrupted write never leaves a truncated manual, and start-up removes
+// what it left.
 void write_manual(const char* save_folder, const uint8_t* text, uint32_t len);

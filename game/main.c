@@ -66,9 +66,10 @@ static void end_of_game(void) {
   pstr_add_pstr(line, text);
   DebugStr(line);
   sound_play(human >= computer ? SND_WON : SND_LOST);
-  best_record(human, computer);
+  OSErr recorded = best_record(human, computer);
   ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
   NoteAlert(ALRT_NOTE, NULL);
+  if (recorded != noErr) settings_not_saved("Your results could not be saved.");
 }
 
 /* Between the plies of its search the computer lets the windows repaint what was uncovered. */

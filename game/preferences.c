@@ -30,20 +30,31 @@ static int read_record(ResType type, void* record, Size size) {
   return 1;
 }
 
-/* Makes resource (type, 128) hold record and writes it out at once. */
-static void write_record(ResType type, const void* record, Size size) {
+/* Makes resource (type, 128) hold record and writes it out at once. The result is the Resource
+   Manager's: noErr once the settings file holds it, otherwise why it does not (a save folder that cannot
+   be written, a full disk), so the player is never told a choice was kept when it was not. */
+static OSErr write_record(ResType type, const void* record, Size size) {
   Handle h = GetResource(type, 128);
   if (!h) {
     h = NewHandle(size);
-    if (!h) return;
+    if (!h) return memFullErr;
     memcpy(*h, record, (size_t)size);
     AddResource(h, type, 128, (const unsigned char*)"");
   } else {
-    if (SetHandleSize(h, size) != noErr) return;
+    if (SetHandleSize(h, size) != noErr) return memFullErr;
     memcpy(*h, record, (size_t)size);
     ChangedResource(h);
   }
-  WriteResource(h);
+  WriteResource(h); /* leaves the error of AddResource or ChangedResource when there was one */
+  return ResError();
+}
+
+void settings_not_saved(const char* text) {
+  Str255 message;
+  pstr_set(message, text);
+  ParamText(message, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
+  CautionAlert(ALRT_PROBLEM, NULL);
+  report(text);
 }
 
 void prefs_load(void) {
@@ -83,6 +94,7 @@ void prefs_dialog(void) {
   SetIText((Handle)item_control(d, ITEM_NAME), edited.name);
   SelIText(d, ITEM_NAME, 0, 32767);
   short item = 0;
+  bool saved = true;
   while (item != ITEM_OK && item != ITEM_CANCEL) {
     ModalDialog(NULL, &item);
     if (item >= ITEM_LEVEL_1 && item <= ITEM_LEVEL_3) {
@@ -102,14 +114,16 @@ void prefs_dialog(void) {
     if (name[0] > 31) name[0] = 31;
     memcpy(edited.name, name, (size_t)name[0] + 1);
     g_prefs = edited;
-    write_record(PREF_TYPE, &g_prefs, sizeof g_prefs);
-    report_prefs("prefs saved");
+    saved = write_record(PREF_TYPE, &g_prefs, sizeof g_prefs) == noErr;
+    report_prefs(saved ? "prefs saved" : "prefs not saved");
   }
   DisposDialog(d);
+  /* The new preferences hold for this session all the same. */
+  if (!saved) settings_not_saved("Your preferences could not be saved.");
   board_draw();
 }
 
-void best_record(int human_discs, int computer_discs) {
+OSErr best_record(int human_discs, int computer_discs) {
   BestResults best = {0, 0, 0, 0, 0};
   read_record(BEST_TYPE, &best, sizeof best);
   best.games++;
@@ -121,7 +135,7 @@ void best_record(int human_discs, int computer_discs) {
   } else {
     best.draws++;
   }
-  write_record(BEST_TYPE, &best, sizeof best);
+  OSErr err = write_record(BEST_TYPE, &best, sizeof best);
   Str255 line;
   pstr_set(line, "best:");
   pstr_add_field(line, " games ", best.games);
@@ -130,4 +144,5 @@ void best_record(int human_discs, int computer_discs) {
   pstr_add_field(line, ", draws ", best.draws);
   pstr_add_field(line, ", best margin ", best.best_margin);
   DebugStr(line);
+  return err;
 }

@@ -68,7 +68,9 @@ void history_click(Point where);
 /* preferences.c */
 void prefs_load(void);
 void prefs_dialog(void);
-void best_record(int human_discs, int computer_discs);
+OSErr best_record(int human_discs, int computer_discs); /* noErr once the settings file holds it */
+/* The caution alert for preferences or results the settings file could not take. */
+void settings_not_saved(const char* text);
 
 /* saved_games.c */
 void saved_game_save_as(void);

@@ -290,6 +290,12 @@ int fs_name_ok(const std::string& n) {
   return !n.empty() && n != "." && n != ".." && n != FS_RSRC_DIR && n != FS_FINF_DIR;
 }
 
+int fs_program_file(const std::string& n) {
+  const std::string damaged = std::string(FS_SETTINGS_NAME) + ".damaged";
+  return n.empty() || n[0] == '.' || n == FS_SETTINGS_NAME || n.compare(0, damaged.size(), damaged) == 0 ||
+         n == FS_MANUAL_NAME;
+}
+
 int fs_rsrc_path(uint32_t name_ptr, int16_t, std::string* out, int create) {
   std::string name;
   if (int16_t err = fs_checked_name(name_ptr, &name)) return err;
@@ -337,9 +343,10 @@ void fs_os_trap(uint32_t trap) {
       });
       break;
     case 0x12:  // SetEOF
+      // A file opened for reading only (or a host that refuses the cut) keeps its bytes: the game
+      // must not be told its file has the new length when it has not.
       r = with_slot(pb, [](OpenFile* of, uint32_t p) {
-        plat_truncate(of->file, int64_t(rl(p + IO_MISC)));
-        return fs_err::noErr;
+        return plat_truncate(of->file, int64_t(rl(p + IO_MISC))) == 0 ? fs_err::noErr : fs_err::ioErr;
       });
       break;
     case 0x18:  // GetFPos

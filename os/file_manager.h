@@ -13,6 +13,13 @@ const char* fs_save_dir();
 // The two sidecar folders inside the save folder.
 constexpr const char* FS_RSRC_DIR = ".rsrc";
 constexpr const char* FS_FINF_DIR = ".finf";
+// The files the program itself keeps in the save folder (the game sees them as ordinary files).
+constexpr const char* FS_SETTINGS_NAME = "VDR Settings.rsrc";
+constexpr const char* FS_MANUAL_NAME = "Veldramo Manual.txt";
+// 1 when a host name in the save folder is one the program keeps for itself: the settings file and
+// the damaged ones set aside beside it, the manual, and every name starting with '.' (the sidecar
+// folders and the temporary files of saves). Nothing from outside is ever copied over such a file.
+int fs_program_file(const std::string& host_name);
 std::string fs_data_path(const std::string& host_name);                   // the data fork
 std::string fs_side_path(const char* sub, const std::string& host_name);  // a sidecar file
 int fs_is_file(const std::string& path);  // 1 when something that is not a folder is there

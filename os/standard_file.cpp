@@ -1,11 +1,14 @@
 // Standard File: SFPutFile, SFGetFile and their SFP forms over the host chooser. The folder picked in
 // a Save chooser is not used; a document opened from elsewhere is copied into the save folder, so the
-// File Manager finds it under the name in the reply.
+// File Manager finds it under the name in the reply, without ever replacing the program's own files
+// or another document of that name.
 #include "os/standard_file.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/log.h"
 #include "core/memory.h"
@@ -14,6 +17,8 @@
 #include "os/file_manager.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr uint32_t SF_REPLY_SIZE = 74;
 constexpr uint32_t SF_GOOD = 0, SF_TYPE = 2, SF_VREFNUM = 6, SF_NAME = 10;
@@ -29,16 +34,104 @@ std::string pstring_at(uint32_t ptr) {
   return s.substr(0, s.find('\0'));
 }
 
+// True when both paths are regular files holding the same bytes.
+bool same_bytes(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (!fs::is_regular_file(a, ec) || !fs::is_regular_file(b, ec)) return false;
+  uintmax_t size_a = fs::file_size(a, ec);
+  if (ec || fs::file_size(b, ec) != size_a || ec) return false;
+  FILE* fa = fopen(a.c_str(), "rb");
+  FILE* fb = fa ? fopen(b.c_str(), "rb") : nullptr;
+  bool same = fb != nullptr;
+  static char ba[65536], bb[65536];
+  while (same) {
+    size_t na = fread(ba, 1, sizeof ba, fa), nb = fread(bb, 1, sizeof bb, fb);
+    same = na == nb && memcmp(ba, bb, na) == 0 && !ferror(fa) && !ferror(fb);
+    if (na == 0) break;
+  }
+  if (fa) fclose(fa);
+  if (fb) fclose(fb);
+  return same;
+}
+
+// True when nothing at all is at path, not even a dangling link.
+bool nothing_at(const std::string& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() == fs::file_type::not_found;
+}
+
+// The places of a Mac file: its data fork and its two sidecar files.
+std::string place_of(int i, const std::string& host) {
+  return i == 0 ? fs_data_path(host) : fs_side_path(i == 1 ? FS_RSRC_DIR : FS_FINF_DIR, host);
+}
+constexpr int PLACES = 3;
+
+// "NAME (old)", then "NAME (old 2)", "NAME (old 3)"...: the first name free in all three places, so
+// the older file keeps its forks and its Finder information and nothing else is replaced. Empty when
+// none of them is free.
+std::string free_old_name(const std::string& host) {
+  constexpr int MAX_TRIES = 1000;
+  for (int n = 1; n <= MAX_TRIES; n++) {
+    std::string name = host + (n == 1 ? " (old)" : " (old " + std::to_string(n) + ")");
+    bool free = true;
+    for (int i = 0; i < PLACES && free; i++) free = nothing_at(place_of(i, name));
+    if (free) return name;
+  }
+  return std::string();
+}
+
+// Renames the Mac file host (each of its places that exists) to to; false, with whatever had moved
+// put back, when a rename fails.
+bool move_mac_file(const std::string& host, const std::string& to) {
+  bool moved[PLACES] = {};
+  for (int i = 0; i < PLACES; i++) {
+    if (nothing_at(place_of(i, host))) continue;
+    if (rename(place_of(i, host).c_str(), place_of(i, to).c_str()) != 0) {
+      for (int j = 0; j < i; j++)
+        if (moved[j]) rename(place_of(j, to).c_str(), place_of(j, host).c_str());
+      return false;
+    }
+    moved[i] = true;
+  }
+  return true;
+}
+
 // Puts the chosen file where the File Manager will look for the reply's name. A name starting with
 // '.' opens a driver, not a file, and a name that maps to the folder structure opens nothing: both
-// are refused. A file already at that place (reached through any form of its path) is not copied.
+// are refused. A file already at that place (reached through any form of its path) is opened as it
+// is. Nothing the program keeps for itself is ever replaced, and a different document of that name
+// is kept under a new name before the copy takes its place: choosing a file to open never destroys
+// another one.
 bool place_in_save_folder(const std::string& path, const std::string& reply_name) {
-  if (reply_name.empty() || reply_name[0] == '.') return false;
   std::string host = fs_host_name(reply_name);
-  if (!fs_name_ok(host)) return false;
+  if (reply_name.empty() || reply_name[0] == '.' || !fs_name_ok(host)) {
+    logf_("[sf] %s: no file name of the game can open it; answered as a cancel\n", path.c_str());
+    return false;
+  }
   std::string dest = fs_data_path(host);
   if (plat_same_file(path.c_str(), dest.c_str())) return true;
-  return plat_copy(path.c_str(), dest.c_str()) == 0;
+  if (fs_program_file(host)) {
+    logf_("[sf] %s is the program's own file and is not replaced by %s; answered as a cancel\n", dest.c_str(),
+          path.c_str());
+    return false;
+  }
+  if (same_bytes(path, dest)) return true;  // already there, byte for byte
+  std::string kept;
+  if (!nothing_at(dest)) {
+    kept = free_old_name(host);
+    if (kept.empty() || !move_mac_file(host, kept)) {
+      logf_("[sf] %s could not be kept under another name, so %s is not copied over it; answered as a cancel\n",
+            dest.c_str(), path.c_str());
+      return false;
+    }
+  }
+  if (plat_copy(path.c_str(), dest.c_str()) != 0) {
+    logf_("[sf] %s could not be copied into the save folder; answered as a cancel\n", path.c_str());
+    if (!kept.empty()) move_mac_file(kept, host);
+    return false;
+  }
+  if (!kept.empty()) logf_("[sf] the save folder's older %s is kept as %s\n", host.c_str(), kept.c_str());
+  return true;
 }
 
 // The file's type from its Finder information in the save folder; 0 when there is none.

@@ -206,20 +206,29 @@ TEST(WindowScale, FromTheEnvironmentValue) {
   for (const auto& c : cases) EXPECT_EQ(hle_window_scale(c.value), c.scale) << (c.value ? c.value : "unset");
 }
 
-TEST(Manual, WrittenOnceAndNeverLeftHalfWritten) {
-  auto dir = std::filesystem::path(testing::TempDir()) / "vdr_manual";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+// The manual goes through a temporary file of its own: a file or link already at any fixed name beside
+// it (here a link to a file outside the save folder) is never written through or renamed into place.
+TEST(Manual, WrittenOnceThroughATemporaryFileOfItsOwn) {
+  namespace fs = std::filesystem;
+  auto dir = fs::path(testing::TempDir()) / "vdr_manual";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "save");
+  std::ofstream(dir / "precious") << "keep me";
+  fs::create_symlink(dir / "precious", dir / "save" / "Veldramo Manual.txt.tmp");
   const uint8_t text[] = "\xEF\xBB\xBFmanual";
-  write_manual(dir.c_str(), text, sizeof text - 1);
-  auto path = dir / "Veldramo Manual.txt";
+  write_manual((dir / "save").c_str(), text, sizeof text - 1);
+  auto path = dir / "save" / "Veldramo Manual.txt";
   EXPECT_EQ(read_file(path), "\xEF\xBB\xBFmanual");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+  EXPECT_EQ(read_file(dir / "precious"), "keep me");
+  EXPECT_TRUE(fs::is_symlink(dir / "save" / "Veldramo Manual.txt.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "save"), {}), 2);  // no temporary left
+
   std::ofstream(path) << "edited";
-  write_manual(dir.c_str(), text, sizeof text - 1);
+  write_manual((dir / "save").c_str(), text, sizeof text - 1);
   EXPECT_EQ(read_file(path), "edited");  // an existing file is never rewritten
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
   write_manual((dir / "missing").c_str(), text, sizeof text - 1);  // a failure is silent
-  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/core/run_program.h"
 
@@ -19,6 +20,27 @@ TEST(Startup, WithoutAGameFolderTheBuiltInGameRunsAndTheSaveFolderIsMade) {
   EXPECT_TRUE(fs::is_directory(r.save + "/.rsrc"));
   EXPECT_TRUE(fs::is_directory(r.save + "/.finf"));
   EXPECT_TRUE(fs::exists(r.save + "/Veldramo Manual.txt"));
+}
+
+// What an interrupted write of the manual left (its temporary file, or the fixed name earlier versions
+// wrote to) is removed at the next start, which then writes the manual whole; the player's own files
+// with similar names stay.
+TEST(Startup, WhatAnInterruptedManualWriteLeftIsRemoved) {
+  fs::path save = fs::path(VDR_TEST_WORK) / "manual-leftovers-save";
+  fs::remove_all(save);
+  fs::create_directories(save);
+  const char* leftovers[] = {".Veldramo Manual.txt.a1B2c3", "Veldramo Manual.txt.tmp"};
+  const char* players[] = {"Veldramo Manual.txt.bak", ".Veldramo Manual.txt.notes"};
+  for (const char* name : leftovers) std::ofstream(save / name) << "half a manual";
+  for (const char* name : players) std::ofstream(save / name) << "mine";
+  ProgramRun r = run_program("manual-leftovers", {}, {{"VDR_MAXSLICES", "1"}, {"VDR_SAVE", save.string()}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  for (const char* name : leftovers) {
+    EXPECT_FALSE(fs::exists(save / name)) << name;
+    EXPECT_TRUE(has(r.log, "[rsrc] removed " + (save / name).string() + ", left by an interrupted save\n")) << r.log;
+  }
+  for (const char* name : players) EXPECT_TRUE(fs::exists(save / name)) << name;
+  EXPECT_GT(fs::file_size(save / "Veldramo Manual.txt"), 1000u);
 }
 
 TEST(Startup, AMissingSegmentIsLoggedAndTheOtherEntriesAreStillLoaded) {

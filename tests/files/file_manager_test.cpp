@@ -74,7 +74,8 @@ TEST_F(FileManager, OpeningRulesDriversAndLimits) {
   EXPECT_EQ(rl(PB + 28), 0u);
   EXPECT_EQ(call(HFSDispatch, "Doc", 26), 0);
 
-  // Read-only permission: writes fail and the file stays as it was.
+  // Read-only permission: writes fail and the file stays as it was; a SetEOF that cannot cut or
+  // extend the file says so (ioErr) instead of reporting a length the file does not have.
   write_file((save() / "Doc").string(), "data");
   memset(g_ram + PB, 0, 80);
   name(NAME, "Doc");
@@ -83,6 +84,9 @@ TEST_F(FileManager, OpeningRulesDriversAndLimits) {
   ASSERT_EQ(again(Open), 0);
   int16_t ro = refnum();
   EXPECT_NE(io(Write, ro, 4), 0);
+  for (uint32_t eof : {0u, 2u, 10u}) EXPECT_EQ(ref_call(SetEOF, ro, eof), -36) << eof;
+  EXPECT_EQ(ref_call(GetEOF, ro), 0);
+  EXPECT_EQ(rl(PB + 28), 4u);
   EXPECT_EQ(read_file((save() / "Doc").string()), "data");
 
   // 24 open files at most, refNums 100 to 123.

@@ -1,12 +1,14 @@
 // The built-in game, Reversi, played headless from start to end through the input script: clicks on
 // legal squares against the weakest level, a menu command chosen with the mouse, Undo, the Preferences
 // dialog changed and saved, Save As through a stand-in host chooser, and a restart that finds the
-// preferences and opens the saved game. The game reports its state through DebugStr; the expected
-// moves come from the same rules and search compiled for the host.
+// preferences and opens the saved game; and a game in a save folder that cannot be written, where the
+// player is told that the results and the preferences were not saved. The game reports its state
+// through DebugStr; the expected moves come from the same rules and search compiled for the host.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,6 +106,17 @@ void computer_moves(RvGame* g, std::vector<std::string>* expected) {
   }
 }
 
+// The game's text for the end of a game, and its report of the best results after a first game.
+std::string result_text(int black, int white) {
+  return black > white   ? "You win " + std::to_string(black) + " to " + std::to_string(white) + "."
+         : black < white ? "The computer wins " + std::to_string(white) + " to " + std::to_string(black) + "."
+                         : "A draw, " + std::to_string(black) + " to " + std::to_string(white) + ".";
+}
+std::string first_best(int black, int white) {
+  return "best: games 1, wins " + std::to_string(black > white) + ", losses " + std::to_string(black < white) +
+         ", draws " + std::to_string(black == white) + ", best margin " + std::to_string(std::max(0, black - white));
+}
+
 TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   fs::path work = fs::path(VDR_TEST_WORK) / "whole_game";
   fs::remove_all(work);
@@ -145,9 +158,7 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
     }
   }
   int black = rv_count(&g.board, RV_BLACK), white = rv_count(&g.board, RV_WHITE);
-  std::string result = black > white   ? "You win " + std::to_string(black) + " to " + std::to_string(white) + "."
-                       : black < white ? "The computer wins " + std::to_string(white) + " to " + std::to_string(black) + "."
-                                       : "A draw, " + std::to_string(black) + " to " + std::to_string(white) + ".";
+  std::string result = result_text(black, white);
   // The result alert; then the Moves window, brought to the front by a first click, and its scroll
   // bar: the up arrow moves the list by one move, the page area above the thumb by a window less one
   // line (17 lines fit).
@@ -195,10 +206,7 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   }
   EXPECT_TRUE(contains(lines, "sound 128")) << "a disc placed with sound on";
   EXPECT_TRUE(contains(lines, "game over: " + result)) << first.log;
-  std::string best = "best: games 1, wins " + std::to_string(black > white) + ", losses " +
-                     std::to_string(black < white) + ", draws " + std::to_string(black == white) +
-                     ", best margin " + std::to_string(std::max(0, black - white));
-  EXPECT_TRUE(contains(lines, best)) << first.log;
+  EXPECT_TRUE(contains(lines, first_best(black, white))) << first.log;
   EXPECT_TRUE(contains(lines, "history from move " + std::to_string(after_arrow + 1))) << first.log;
   EXPECT_TRUE(contains(lines, "history from move " + std::to_string(after_page + 1))) << first.log;
   EXPECT_EQ(count_of(lines, "history from move 1"), 1) << first.log;
@@ -250,6 +258,58 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   std::string dump = read_file(golden_dump);
   std::string mismatch = golden_screen_mismatch(dump, std::string(VDR_GOLDEN_DIR) + "/board_in_play.pbm");
   EXPECT_EQ(mismatch, "");
+}
+
+// A save folder that cannot be written (its path runs through a plain file, under which no user, root
+// included, can make anything): at the end of a game the result is shown and then the caution alert
+// says the results were not saved; OK in the Preferences dialog keeps the choices for this session and
+// the caution alert says they were not saved either.
+TEST(WholeGame, ResultsAndPreferencesThatCannotBeSavedAreReportedWithTheCautionAlert) {
+  fs::path work = fs::path(VDR_TEST_WORK) / "not_saved-folder";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  std::ofstream(work / "a file") << "not a folder";
+  Script s;
+  RvGame g;
+  rv_game_start(&g);
+  std::vector<std::string> moves;
+  while (g.board.to_move == RV_BLACK) {
+    uint8_t legal[64];
+    rv_legal_moves(&g.board, RV_BLACK, legal);
+    s.at(300, click_square(legal[0]));
+    rv_game_play(&g, legal[0]);
+    computer_moves(&g, &moves);
+  }
+  ASSERT_EQ(g.board.to_move, RV_EMPTY) << "the player never has to pass in this game";
+  int black = rv_count(&g.board, RV_BLACK), white = rv_count(&g.board, RV_WHITE);
+  s.at(1500, "key \\r");  // the result
+  s.at(800, "key \\r");   // results not saved
+  s.at(800, "down " + std::to_string(GAME_MENU_H) + " 8");
+  s.at(200, "move " + std::to_string(GAME_MENU_H + 10) + " " + std::to_string(PREFERENCES_V));
+  s.at(300, "up " + std::to_string(GAME_MENU_H + 10) + " " + std::to_string(PREFERENCES_V));
+  s.at(1200, "click " + std::to_string(DIALOG_LEFT + 40) + " " + std::to_string(DIALOG_TOP + 58));
+  s.at(300, "click " + std::to_string(DIALOG_LEFT + 240) + " " + std::to_string(DIALOG_TOP + 170));
+  s.at(1200, "key \\r");  // preferences not saved
+  s.at(500, "cmd q");
+  ProgramRun r = run_program("not_saved", {},
+                             {{"VDR_SAVE", (work / "a file" / "save").string()}, {"VDR_SCRIPT", s.text},
+                              {"VDR_TRACE", "1"}, {"VDR_MAXSLICES", "3000"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  std::vector<std::string> got;
+  for (const std::string& l : debug_lines(r.log))
+    for (const char* prefix : {"game over", "best", "Your ", "prefs ", "quit"})
+      if (l.rfind(prefix, 0) == 0) got.push_back(l);
+  const std::vector<std::string> want = {
+      "game over: " + result_text(black, white), first_best(black, white), "Your results could not be saved.",
+      "prefs not saved: level 2, sound 1, legal 1, name Player",
+      "Your preferences could not be saved.",
+      "quit"};
+  EXPECT_EQ(got, want) << r.log;
+  // The alert traps in order: the note with the result ($A987), then the caution alert ($A988) twice.
+  std::vector<std::string> alerts;
+  for (size_t at = r.log.find("[T A98"); at != std::string::npos; at = r.log.find("[T A98", at + 1))
+    if (strchr("5678", r.log[at + 6])) alerts.push_back(r.log.substr(at + 3, 4));
+  EXPECT_EQ(alerts, (std::vector<std::string>{"A987", "A988", "A988"})) << r.log;
 }
 
 }  // namespace

@@ -52,15 +52,14 @@ TEST_F(StandardFile, PickInTheSaveFolderNeedsNoCopy) {
   EXPECT_EQ(read_file((save() / "Doc").string()), "mine");
 }
 
-// A file from another folder is copied into the save folder; an older file of that name is replaced.
-// A folder whose name differs from the save folder's only in case is another folder on this host.
+// A file from another folder is copied into the save folder. A folder whose name differs from the
+// save folder's only in case is another folder on this host.
 TEST_F(StandardFile, PickElsewhereCopiesIntoTheSaveFolder) {
   fs::create_directory(dir / "other");
   fs::create_directory(dir / "SAVE");
   write_file((dir / "other" / "Letter").string(), "from elsewhere");
   write_file((dir / "SAVE" / "Doc").string(), "from SAVE");
   write_file((dir / "other" / ".finf").string(), "");  // nothing of the other folder's sidecars is used
-  write_file((save() / "Doc").string(), "old");
 
   pick((dir / "other" / "Letter").string());
   EXPECT_EQ(sfp_get_file(), 34u);
@@ -73,6 +72,90 @@ TEST_F(StandardFile, PickElsewhereCopiesIntoTheSaveFolder) {
   EXPECT_EQ(sf_get_file(), 28u);
   EXPECT_EQ(good(), 1);
   EXPECT_EQ(read_file((save() / "Doc").string()), "from SAVE");
+}
+
+// A different document already of that name is kept, with its forks and Finder information, under the
+// first of "NAME (old)", "NAME (old 2)"... that is free in the save folder and both sidecar folders;
+// the copy comes without Finder information. The same bytes chosen again are not kept twice.
+TEST_F(StandardFile, ADifferentDocumentOfThatNameIsKeptUnderAnotherName) {
+  const std::string finf = std::string("RVSGVdro", 8) + std::string(8, '\0');
+  write_file((save() / "Doc").string(), "first");
+  write_file((save() / ".rsrc" / "Doc").string(), "its fork");
+  write_file((save() / ".finf" / "Doc").string(), finf);
+  write_file((save() / ".rsrc" / "Doc (old 2)").string(), "a fork left alone");
+  const char* versions[] = {"second", "third"};
+  for (const char* v : versions) {
+    fs::create_directories(dir / v);
+    write_file((dir / v / "Doc").string(), v);
+  }
+
+  testing::internal::CaptureStderr();
+  pick((dir / "second" / "Doc").string());
+  sf_get_file();
+  EXPECT_EQ(good(), 1);
+  EXPECT_EQ(reply_name(), "Doc");
+  EXPECT_EQ(ftype(), 0u);
+  pick((dir / "third" / "Doc").string());
+  sf_get_file();
+  EXPECT_EQ(good(), 1);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_file((save() / "Doc").string()), "third");
+  EXPECT_EQ(read_file((save() / "Doc (old)").string()), "first");
+  EXPECT_EQ(read_file((save() / ".rsrc" / "Doc (old)").string()), "its fork");
+  EXPECT_EQ(read_file((save() / ".finf" / "Doc (old)").string()), finf);
+  EXPECT_FALSE(fs::exists(save() / "Doc (old 2)")) << "its sidecar name is taken";
+  EXPECT_EQ(read_file((save() / ".rsrc" / "Doc (old 2)").string()), "a fork left alone");
+  EXPECT_EQ(read_file((save() / "Doc (old 3)").string()), "second");
+  EXPECT_FALSE(fs::exists(save() / ".finf" / "Doc"));
+  EXPECT_NE(log.find("[sf] the save folder's older Doc is kept as Doc (old)\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[sf] the save folder's older Doc is kept as Doc (old 3)\n"), std::string::npos) << log;
+
+  // The same bytes again, from yet another folder: nothing new is kept.
+  fs::create_directories(dir / "again");
+  write_file((dir / "again" / "Doc").string(), "third");
+  pick((dir / "again" / "Doc").string());
+  sf_get_file();
+  EXPECT_EQ(good(), 1);
+  EXPECT_FALSE(fs::exists(save() / "Doc (old 4)"));
+  EXPECT_EQ(read_file((save() / "Doc").string()), "third");
+}
+
+// The settings file, the damaged settings files set aside beside it and the manual are the program's:
+// a file of such a name from elsewhere (also through the game's name mapping) is answered as a cancel
+// and logged, and the program's file stays as it was. The program's file itself may be chosen: it is
+// opened as it is.
+TEST_F(StandardFile, TheProgramsOwnFilesAreNeverReplaced) {
+  struct Case {
+    std::string picked, kept;
+  };
+  const Case cases[] = {
+      {"VDR Settings.rsrc", "VDR Settings.rsrc"},
+      {"Disk:VDR Settings.rsrc", "VDR Settings.rsrc"},
+      {"VDR Settings.rsrc.damaged", "VDR Settings.rsrc.damaged"},
+      {"VDR Settings.rsrc.damaged-2", "VDR Settings.rsrc.damaged-2"},
+      {"Veldramo Manual.txt", "Veldramo Manual.txt"},
+  };
+  fs::create_directory(dir / "other");
+  for (const Case& c : cases) {
+    write_file((save() / c.kept).string(), "the program's");
+    write_file((dir / "other" / c.picked).string(), "a stranger");
+    pick((dir / "other" / c.picked).string());
+    memset(g_ram + REPLY, 0xAA, 74);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sf_get_file(), 28u);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(good(), 0) << c.picked;
+    EXPECT_EQ(reply_name(), "");
+    EXPECT_EQ(read_file((save() / c.kept).string()), "the program's") << c.picked;
+    EXPECT_FALSE(fs::exists(save() / (c.kept + " (old)"))) << c.picked;
+    EXPECT_NE(log.find("[sf] " + (save() / c.kept).string() + " is the program's own file"), std::string::npos)
+        << log;
+  }
+  pick((save() / "VDR Settings.rsrc").string());
+  sf_get_file();
+  EXPECT_EQ(good(), 1);
+  EXPECT_EQ(reply_name(), "VDR Settings.rsrc");
+  EXPECT_EQ(read_file((save() / "VDR Settings.rsrc").string()), "the program's");
 }
 
 // The reply's name opens the copy through the File Manager's name mapping: a backslash is part of a
@@ -137,6 +220,8 @@ TEST_F(StandardFile, AFailedCopyAnswersNoFileAndKeepsTheOldOne) {
   sf_get_file();
   EXPECT_EQ(good(), 0);
   EXPECT_EQ(read_file((save() / "Folder").string()), "old too");
+  EXPECT_FALSE(fs::exists(save() / "Doc (old)")) << "the old file is back under its own name";
+  EXPECT_FALSE(fs::exists(save() / "Folder (old)"));
   for (const auto& e : fs::directory_iterator(save()))
     EXPECT_EQ(e.path().filename().string().find(".XXX"), std::string::npos) << "no temporary file is left";
 }
