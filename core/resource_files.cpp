@@ -113,8 +113,9 @@ void rs_reset() {
 
 // --- Reading ----------------------------------------------------------------------------------------
 
+// A fork larger than emulated memory could never be loaded into it, so such a file is not read at all.
 int slurp(const char* path, std::vector<uint8_t>* buf) {
-  if (fork_read_file(path, buf) != 0) return -1;
+  if (int rc = fork_read_file(path, buf, RAM_SIZE)) return rc;
   uint32_t len = uint32_t(buf->size());
   if (len) fork_unwrap(buf->data(), &len);
   buf->resize(len);

@@ -97,7 +97,8 @@ void chain_insert_front(int slot);
 void chain_remove(int slot);
 ResourceEntry* find_entry(int slot, uint32_t type, int32_t id);  // first non-removed one, or null
 ResourceEntry* entry_of_handle(uint32_t handle, int* slot);      // the entry holding it, or null
-// Reads and unwraps a fork file; 0 or -1.
+// Reads and unwraps a fork file: 0; FORK_TOO_LARGE, with nothing read, for a file larger than emulated
+// memory (16 MB); -1 when it cannot be read.
 int slurp(const char* path, std::vector<uint8_t>* buf);
 // Lays a fork's resources into a slot, replacing entries of the same type and ID; each takes the persist
 // flag layer. 1, or 0 when the fork is refused (then the slot is unchanged).

@@ -55,7 +55,10 @@ int16_t open_res_file(uint32_t name_ptr, int16_t vrefnum) {
   std::string path;
   int16_t err = int16_t(fs_rsrc_path(name_ptr, vrefnum, &path, 0));
   std::vector<uint8_t> buf;
-  if (err == 0 && slurp(path.c_str(), &buf) != 0) err = rs_err::fnfErr;
+  int read = err == 0 ? slurp(path.c_str(), &buf) : 0;
+  if (read == FORK_TOO_LARGE)
+    logf_("[rsrc] %s is larger than the 16 MB of emulated memory; not opened\n", path.c_str());
+  if (read != 0) err = rs_err::fnfErr;
   if (err != 0) {
     rs_set_err(err);
     return -1;

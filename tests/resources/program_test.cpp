@@ -81,3 +81,15 @@ TEST(FilePrograms, AsynchronousCompletionRunsAtALaterTick) {
   EXPECT_EQ(r.status, 0) << r.log;
   EXPECT_EQ(listing(r.save), "Veldramo Manual.txt;async;ran later;") << r.log;
 }
+
+// A resource file the game made larger than emulated memory is refused before anything is read.
+TEST(ResourcePrograms, AResourceFileLargerThanMemoryIsNotOpened) {
+  ProgramRun r = run_program("huge-fork", {game_dir("rsrc_huge_fork")}, {{"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(fs::file_size(r.save + "/.rsrc/Huge"), 0x1000001u);
+  EXPECT_NE(r.log.find("[DebugStr] set eof 0\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[rsrc] " + r.save + "/.rsrc/Huge is larger than the 16 MB of emulated memory; not opened\n"),
+            std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("[DebugStr] open -1 ResError -43\n"), std::string::npos) << r.log;
+}

@@ -129,6 +129,32 @@ TEST_F(ResourceTraps, OpeningRules) {
   EXPECT_EQ(res_err(), -42);
 }
 
+// A fork file larger than emulated memory is refused without being read; one of exactly 16 MB (an
+// empty fork followed by zero bytes, as SetEOF leaves it) still opens.
+TEST_F(ResourceTraps, AForkLargerThanMemoryIsNotOpened) {
+  struct Case {
+    const char* name;
+    uintmax_t size;
+    bool opens;
+  };
+  for (const Case& c : {Case{"Edge", RAM_SIZE, true}, Case{"Over", RAM_SIZE + 1u, false}}) {
+    create(c.name);
+    fs::resize_file(fork_of(c.name), c.size);
+    testing::internal::CaptureStderr();
+    int16_t ref = open(c.name);
+    std::string log = testing::internal::GetCapturedStderr();
+    if (c.opens) {
+      EXPECT_GT(ref, 0) << c.name;
+      EXPECT_EQ(res_err(), 0) << c.name;
+      EXPECT_EQ(log, "") << c.name;
+    } else {
+      EXPECT_EQ(ref, -1) << c.name;
+      EXPECT_EQ(res_err(), -43) << c.name;
+      EXPECT_EQ(log, "[rsrc] " + fork_of(c.name) + " is larger than the 16 MB of emulated memory; not opened\n");
+    }
+  }
+}
+
 TEST_F(ResourceTraps, CloseAndUseOfSpecialAndUnknownFiles) {
   rs_set_err(5);
   close(APP_REFNUM);
