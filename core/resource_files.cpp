@@ -50,6 +50,15 @@ ResourceEntry* add_entry(int slot) {
   return e;
 }
 
+// The entry's native copy is freed with it. A removed resource is never found or written again, so
+// nothing is kept for it: a game that replaces or removes a large resource over and over would
+// otherwise hold every old copy in host memory until it quits.
+void drop_entry(int slot, ResourceEntry* e) {
+  std::vector<ResourceEntry>& v = g_f[slot].entries;
+  v.erase(v.begin() + (e - v.data()));
+  ++g_rs_generation;
+}
+
 int file_by_ref(int16_t refnum) {
   for (int i = 0; i < RS_FILES; i++)
     if (g_f[i].inUse && g_f[i].refNum == refnum) return i;

@@ -90,6 +90,7 @@ void rs_set_err(int16_t err);                   // the ResErr low-memory word
 int new_file();                                 // lowest free slot, zeroed and in use; -1 when none
 void free_file(int slot);
 ResourceEntry* add_entry(int slot);
+void drop_entry(int slot, ResourceEntry* e);    // removes the entry and its data; pointers to entries move
 int file_by_ref(int16_t refnum);                // in-use slot with that refNum, or -1
 int chain_pos(int slot);                        // position in the chain, or -1
 int cur_pos();                                  // the current file's chain position (0 when not in it)

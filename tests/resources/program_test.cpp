@@ -93,3 +93,19 @@ TEST(ResourcePrograms, AResourceFileLargerThanMemoryIsNotOpened) {
       << r.log;
   EXPECT_NE(r.log.find("[DebugStr] open -1 ResError -43\n"), std::string::npos) << r.log;
 }
+
+// Adding a resource over itself round after round keeps only the last round's bytes, for the game and
+// in the settings file.
+TEST(ResourcePrograms, AResourceAddedOverItselfKeepsTheLastRound) {
+  ProgramRun r = run_program("replace", {game_dir("rsrc_replace")}, {{"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_NE(r.log.find("[DebugStr] rounds 5 failed 0 size 65536 first byte 4\n"), std::string::npos) << r.log;
+  std::vector<uint8_t> buf;
+  ASSERT_EQ(fork_read_file((r.save + "/VDR Settings.rsrc").c_str(), &buf), 0);
+  ForkContents c;
+  ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
+  ASSERT_EQ(c.items.size(), 1u);
+  EXPECT_EQ(c.items[0].type, 0x44415441u);
+  EXPECT_EQ(c.items[0].length, 65536u);
+  EXPECT_EQ(c.items[0].data[0], 4);
+}

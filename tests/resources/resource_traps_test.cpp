@@ -225,6 +225,38 @@ TEST_F(ResourceTraps, AddResourceReplacesAndRefusesAHandleThatIsAResource) {
   EXPECT_TRUE(c.items.empty());
 }
 
+// A game that saves a large resource by adding it again over the old one (detaching the handle to
+// keep it), or by adding and removing it, must not leave a native copy behind each time.
+TEST_F(ResourceTraps, ReplacedAndRemovedResourcesLeaveNoCopyBehind) {
+  constexpr uint32_t BIG = 256 * 1024;
+  auto held = [] {
+    size_t n = 0;
+    for (const ResourceEntry& e : g_f[g_app].entries) n += e.data.capacity();
+    return n;
+  };
+  uint32_t h = new_handle(std::string(BIG, 'a'));
+  for (char round = 'a'; round < 'e'; round++) {
+    g_ram[rl(h) & ADDR_MASK] = uint8_t(round);
+    add(h, "DATA", 5, "");
+    EXPECT_EQ(res_err(), 0);
+    call_trap(rs_trap, 0xA992, {L(h)});  // DetachResource
+    EXPECT_EQ(res_err(), 0);
+  }
+  EXPECT_LT(held(), 2 * BIG);
+  EXPECT_EQ(count1("DATA"), 1);
+  uint32_t again = get("DATA", 5);
+  ASSERT_NE(again, 0u);
+  EXPECT_EQ(rb(rl(again) & ADDR_MASK), uint32_t('d'));  // the last round's bytes
+
+  uint32_t extra = new_handle(std::string(BIG, 'x'));
+  add(extra, "DATA", 6, "");
+  call_trap(rs_trap, 0xA9AD, {L(extra)});  // RmveResource
+  EXPECT_EQ(res_err(), 0);
+  EXPECT_LT(held(), 2 * BIG);
+  EXPECT_EQ(get("DATA", 6), 0u);
+  EXPECT_EQ(get("DATA", 5), again);
+}
+
 // The IDs Unique1ID would draw first are taken: it must keep drawing, never hand one of them out.
 // The collisions are forced through the state rather than predicted: the current file holds every ID
 // of the range but one, so whatever the drawing gives, only that one can come back; and an ID held
