@@ -362,6 +362,9 @@ int persist(int slot) {
   return 0;
 }
 
-void rs_flush_all() {
-  for (int i = 0; i < RS_FILES; i++) persist(i);
+int rs_flush_all() {
+  int rc = 0;
+  for (int i = 0; i < RS_FILES; i++)
+    if (persist(i) != 0) rc = -1;
+  return rc;
 }

@@ -25,7 +25,8 @@ const uint8_t* rs_sysdata(uint32_t type, int16_t id, uint32_t* len);
 // bytes and whenever a file is closed. The font cache compares it to drop fonts parsed from old data.
 extern uint32_t g_rs_generation;
 // Writes every changed resource file: the game's changes into the settings file, other files in place.
-void rs_flush_all();
+// 0, or -1 when one of them could not be written (logged; it stays changed).
+int rs_flush_all();
 
 // --- The Resource Manager's own state (the traps and the tests use it) --------------------------------
 
