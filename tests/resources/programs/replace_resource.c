@@ -1,8 +1,8 @@
 /* A game that saves a large resource by adding it again over the old one: 'PARM' 128 holds two longs,
    the number of rounds and the size of the handle. Each round marks the handle's first byte with the
    round number, adds it as ('DATA', 128) over the resource already there and detaches it again, so
-   the game keeps its handle. At the end GetResource must give the last round's bytes; the settings
-   file written at exit holds them too. */
+   the game keeps its handle. At the end, with that handle disposed, GetResource must give the last
+   round's bytes; the settings file written at exit holds them too. */
 #include "c_report.h"
 
 #define TYPE_DATA 0x44415441UL
@@ -26,6 +26,7 @@ int main(void) {
     DetachResource(h);
     failed += ResError() != noErr;
   }
+  DisposHandle(h);  /* room for the resource's own handle, however large */
   Handle again = GetResource(TYPE_DATA, 128);
   put_text("rounds ");
   put_number(rounds);
