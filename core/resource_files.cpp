@@ -50,6 +50,15 @@ ResourceEntry* add_entry(int slot) {
   return e;
 }
 
+// The entry's native copy is freed with it. A removed resource is never found or written again, so
+// nothing is kept for it: a game that replaces or removes a large resource over and over would
+// otherwise hold every old copy in host memory until it quits.
+void drop_entry(int slot, ResourceEntry* e) {
+  std::vector<ResourceEntry>& v = g_f[slot].entries;
+  v.erase(v.begin() + (e - v.data()));
+  ++g_rs_generation;
+}
+
 int file_by_ref(int16_t refnum) {
   for (int i = 0; i < RS_FILES; i++)
     if (g_f[i].inUse && g_f[i].refNum == refnum) return i;
@@ -113,8 +122,9 @@ void rs_reset() {
 
 // --- Reading ----------------------------------------------------------------------------------------
 
+// A fork larger than emulated memory could never be loaded into it, so such a file is not read at all.
 int slurp(const char* path, std::vector<uint8_t>* buf) {
-  if (fork_read_file(path, buf) != 0) return -1;
+  if (int rc = fork_read_file(path, buf, RAM_SIZE)) return rc;
   uint32_t len = uint32_t(buf->size());
   if (len) fork_unwrap(buf->data(), &len);
   buf->resize(len);
@@ -352,6 +362,9 @@ int persist(int slot) {
   return 0;
 }
 
-void rs_flush_all() {
-  for (int i = 0; i < RS_FILES; i++) persist(i);
+int rs_flush_all() {
+  int rc = 0;
+  for (int i = 0; i < RS_FILES; i++)
+    if (persist(i) != 0) rc = -1;
+  return rc;
 }

@@ -25,7 +25,8 @@ const uint8_t* rs_sysdata(uint32_t type, int16_t id, uint32_t* len);
 // bytes and whenever a file is closed. The font cache compares it to drop fonts parsed from old data.
 extern uint32_t g_rs_generation;
 // Writes every changed resource file: the game's changes into the settings file, other files in place.
-void rs_flush_all();
+// 0, or -1 when one of them could not be written (logged; it stays changed).
+int rs_flush_all();
 
 // --- The Resource Manager's own state (the traps and the tests use it) --------------------------------
 
@@ -90,6 +91,7 @@ void rs_set_err(int16_t err);                   // the ResErr low-memory word
 int new_file();                                 // lowest free slot, zeroed and in use; -1 when none
 void free_file(int slot);
 ResourceEntry* add_entry(int slot);
+void drop_entry(int slot, ResourceEntry* e);    // removes the entry and its data; pointers to entries move
 int file_by_ref(int16_t refnum);                // in-use slot with that refNum, or -1
 int chain_pos(int slot);                        // position in the chain, or -1
 int cur_pos();                                  // the current file's chain position (0 when not in it)
@@ -97,7 +99,8 @@ void chain_insert_front(int slot);
 void chain_remove(int slot);
 ResourceEntry* find_entry(int slot, uint32_t type, int32_t id);  // first non-removed one, or null
 ResourceEntry* entry_of_handle(uint32_t handle, int* slot);      // the entry holding it, or null
-// Reads and unwraps a fork file; 0 or -1.
+// Reads and unwraps a fork file: 0; FORK_TOO_LARGE, with nothing read, for a file larger than emulated
+// memory (16 MB); -1 when it cannot be read.
 int slurp(const char* path, std::vector<uint8_t>* buf);
 // Lays a fork's resources into a slot, replacing entries of the same type and ID; each takes the persist
 // flag layer. 1, or 0 when the fork is refused (then the slot is unchanged).

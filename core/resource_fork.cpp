@@ -211,16 +211,22 @@ int fork_build(const ForkItem* items, size_t count, uint32_t attributes, std::ve
 
 // --- Files ------------------------------------------------------------------------------------------
 
-int fork_read_file(const char* path, std::vector<uint8_t>* buf) {
+int fork_read_file(const char* path, std::vector<uint8_t>* buf, uint64_t max_size) {
   buf->clear();
   // Only a regular file is read. Opening without blocking and checking the type of what was opened
   // keeps a named pipe (or a device) under a fork's name from stopping the program in open or read.
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > 0xFFFFFFFFull) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return -1;
+  }
+  // The size is known before anything is read: a file the game made huge (SetEOF extends with zero
+  // bytes, up to 4 GB) is refused at once instead of being read whole into host memory.
+  if (uint64_t(st.st_size) > max_size || uint64_t(st.st_size) > 0xFFFFFFFFull) {
+    close(fd);
+    return FORK_TOO_LARGE;
   }
   FILE* f = fdopen(fd, "rb");
   if (!f) {
@@ -230,7 +236,7 @@ int fork_read_file(const char* path, std::vector<uint8_t>* buf) {
   int rc = -1;
   if (fseek(f, 0, SEEK_END) == 0) {
     long size = ftell(f);
-    if (size >= 0 && size <= 0xFFFFFFFFL && fseek(f, 0, SEEK_SET) == 0) {
+    if (size >= 0 && uint64_t(size) <= max_size && size <= 0xFFFFFFFFL && fseek(f, 0, SEEK_SET) == 0) {
       buf->resize(size_t(size));
       size_t got = size ? fread(buf->data(), 1, size_t(size), f) : 0;
       buf->resize(got);

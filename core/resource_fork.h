@@ -49,9 +49,11 @@ int fork_save(const char* path, const uint8_t* bytes, size_t len);
 // digit), and then the NAME of the file it was to replace. A kill during a save leaves one behind.
 int fork_temp_base(const char* name, std::string* base);
 
-// Reads a whole host file into buf (not unwrapped). Returns 0, or -1 when it cannot be opened or read or
-// is not a regular file (a folder, a named pipe, a device: never opened in a way that could block).
-int fork_read_file(const char* path, std::vector<uint8_t>* buf);
+// Reads a whole host file into buf (not unwrapped). Returns 0; FORK_TOO_LARGE, with nothing read, when
+// the file holds more than max_size bytes; or -1 when it cannot be opened or read or is not a regular
+// file (a folder, a named pipe, a device: never opened in a way that could block).
+constexpr int FORK_TOO_LARGE = -2;
+int fork_read_file(const char* path, std::vector<uint8_t>* buf, uint64_t max_size = 0xFFFFFFFF);
 
 // The write primitive of fork_save, replaceable by tests to inject a failing disk. Same contract as
 // fwrite with an element size of 1.

@@ -55,7 +55,10 @@ int16_t open_res_file(uint32_t name_ptr, int16_t vrefnum) {
   std::string path;
   int16_t err = int16_t(fs_rsrc_path(name_ptr, vrefnum, &path, 0));
   std::vector<uint8_t> buf;
-  if (err == 0 && slurp(path.c_str(), &buf) != 0) err = rs_err::fnfErr;
+  int read = err == 0 ? slurp(path.c_str(), &buf) : 0;
+  if (read == FORK_TOO_LARGE)
+    logf_("[rsrc] %s is larger than the 16 MB of emulated memory; not opened\n", path.c_str());
+  if (read != 0) err = rs_err::fnfErr;
   if (err != 0) {
     rs_set_err(err);
     return -1;
@@ -221,7 +224,7 @@ void add_resource(uint32_t data, uint32_t type, int16_t id, uint32_t name_ptr) {
     rs_set_err(rs_err::addResFailed);
     return;
   }
-  if (ResourceEntry* old = find_entry(g_cur, type, id)) old->removed = 1;
+  if (ResourceEntry* old = find_entry(g_cur, type, id)) drop_entry(g_cur, old);
   ResourceEntry* e = add_entry(g_cur);
   e->type = type;
   e->id = id;
@@ -455,10 +458,8 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
       break;
     case 0xA9AD:  // RmveResource
       if (ResourceEntry* e = entry_of_handle(rl(a), &slot)) {
-        e->removed = 1;
-        ++g_rs_generation;
         if (e->handle) wb(e->handle, rb(e->handle) & ~RES_HANDLE_FLAG);
-        e->handle = 0;
+        drop_entry(slot, e);
         g_f[slot].dirty = 1;
         rs_set_err(rs_err::noErr);
       } else {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "core/screen_dump.h"
 #include "core/ticks.h"
 #include "core/trap_dispatch.h"
+#include "core/trap_internal.h"
 #include "cpu/m68k.h"
 #include "host/audio.h"
 #include "host/host_window.h"
@@ -190,6 +192,15 @@ void set_window_icon() {
   host_set_icon(icl8_data, icn_data);
 }
 
+// The shutdown's work: changed resources written, the optional screen dump, audio closed. 0, or -1 when
+// a changed resource file could not be written.
+int save_and_close() {
+  int rc = rs_flush_all();
+  if (const char* path = getenv("VDR_DUMP")) hle_dump_screen(path);
+  audio_shutdown();
+  return rc;
+}
+
 }  // namespace
 
 int hle_window_scale(const char* value) {
@@ -289,8 +300,20 @@ void hle_run() {
 }
 
 int hle_shutdown() {
-  rs_flush_all();
-  if (const char* path = getenv("VDR_DUMP")) hle_dump_screen(path);
-  audio_shutdown();
+  save_and_close();
   return 0;
+}
+
+void hle_stop_on_host_failure(const char* what) {
+  if (g_trap_word)
+    logf_("[host] %s in trap %04X at %06X; saving the game's changes before stopping\n", what, g_trap_word, g_trap_pc);
+  else
+    logf_("[host] %s outside any trap; saving the game's changes before stopping\n", what);
+  int saved = -1;
+  try {
+    saved = save_and_close();
+  } catch (const std::exception& e) {
+    logf_("[host] the save failed as well (%s)\n", e.what());
+  }
+  fatal("%s. %s", what, saved == 0 ? "The game's changes were saved." : "Some of the game's changes could not be saved; see the log.");
 }

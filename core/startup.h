@@ -10,6 +10,10 @@ void hle_start(int argc, char** argv);
 void hle_run();
 // Writes changed resources and the optional screen dump, closes audio. Returns the exit status.
 int hle_shutdown();
+// The stop after a host failure the program cannot go on from, such as host memory running out deep in
+// a trap: logs what happened and in which trap, saves as the shutdown does, then ends through fatal
+// (exit status 1) with a message that says whether the game's changes were saved.
+[[noreturn]] void hle_stop_on_host_failure(const char* what);
 
 // The window scale from the value of VDR_SCALE (null when unset): 2 by default, 1 for anything below 2,
 // at most MAX_WINDOW_SCALE (the host layer cuts it further to what the display holds).

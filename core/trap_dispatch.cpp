@@ -2,6 +2,9 @@
 // and finishes it the way the Macintosh trap dispatcher would.
 #include "core/trap_dispatch.h"
 
+#include <cstdlib>
+#include <new>
+
 #include "core/builtin_traps.h"
 #include "core/cpu_access.h"
 #include "core/host_tick.h"
@@ -13,6 +16,7 @@
 uint32_t g_tracebuf[64];
 uint32_t g_tracepc[64];
 int g_tracen = 0;
+uint32_t g_trap_word = 0, g_trap_pc = 0;
 
 namespace {
 
@@ -68,6 +72,38 @@ void stack_trap(uint32_t word, uint32_t pc, uint32_t sp) {
     }
   }
   trap_finish_stack(word, pc, tc.pop);
+}
+
+// VDR_OOMTRAP=WORD (hex): the first trap with that word, as read, fails as if host memory had run out
+// in it, so the stop that saves the game's changes can be rehearsed on a real run.
+void rehearse_memory_failure(uint32_t word) {
+  static int64_t fail_word = -2;
+  if (fail_word == -2) {
+    const char* v = getenv("VDR_OOMTRAP");
+    fail_word = v ? int64_t(strtoul(v, nullptr, 16) & 0xFFFF) : -1;
+  }
+  if (fail_word != int64_t(word)) return;
+  fail_word = -1;
+  throw std::bad_alloc();
+}
+
+void dispatch(uint32_t word, uint32_t pc, uint32_t sp) {
+  rehearse_memory_failure(word);
+  if (!(word & TOOLBOX_BIT)) {
+    os_trap(word, pc);
+    trap_finish_register(pc);
+    return;
+  }
+  uint32_t x = word & ~AUTO_POP;
+  if (is_register_toolbox_trap(x)) {
+    if (!mm_reg_trap(x) && !misc_reg_trap(x)) {
+      note_unserved(word & 0xFFF, word, pc);
+      cpu_set_reg(M68K_REG_D0, 0);
+    }
+    trap_finish_register(pc);
+    return;
+  }
+  stack_trap(word, pc, sp);
 }
 
 }  // namespace
@@ -128,20 +164,11 @@ void on_aline() {
   g_tracepc[g_tracen & 63] = pc;
   g_tracen++;
   if (g_trace) logf_("[T %04X @%06X sp=%06X]\n", word, pc & ADDR_MASK, (sp + 8) & ADDR_MASK);
-
-  if (!(word & TOOLBOX_BIT)) {
-    os_trap(word, pc);
-    trap_finish_register(pc);
-    return;
-  }
-  uint32_t x = word & ~AUTO_POP;
-  if (is_register_toolbox_trap(x)) {
-    if (!mm_reg_trap(x) && !misc_reg_trap(x)) {
-      note_unserved(word & 0xFFF, word, pc);
-      cpu_set_reg(M68K_REG_D0, 0);
-    }
-    trap_finish_register(pc);
-    return;
-  }
-  stack_trap(word, pc, sp);
+  // A trap may run 68k code that traps again; an exception leaves the innermost one named.
+  uint32_t outer_word = g_trap_word, outer_pc = g_trap_pc;
+  g_trap_word = word;
+  g_trap_pc = pc & ADDR_MASK;
+  dispatch(word, pc, sp);
+  g_trap_word = outer_word;
+  g_trap_pc = outer_pc;
 }

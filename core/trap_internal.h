@@ -13,6 +13,9 @@ constexpr int MAX_CALL_DEPTH = 63;
 extern uint32_t g_tracebuf[64];
 extern uint32_t g_tracepc[64];
 extern int g_tracen;
+// The trap being served (the innermost one when traps nest) and its address; 0 between traps. An
+// exception that ends the program leaves them set, so its stop can say in which trap it happened.
+extern uint32_t g_trap_word, g_trap_pc;
 
 // Nested call68k runs: the depth in progress and, per depth, whether its routine has returned.
 extern int g_cb_depth;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/log.h"
 #include "quickdraw/regions.h"
 
 enum : int32_t { ITEM_LINE = 0, ITEM_RECT = 1, ITEM_OVAL = 2, ITEM_ROUND = 3 };
@@ -21,6 +22,16 @@ static uint8_t g_recording = 0;
 static RegionItem* g_rec = nullptr;
 static int32_t g_nrec = 0;
 static int32_t g_caprec = 0;
+static uint8_t g_full_logged = 0;  // the recording reached RGN_RECORD_MAX and said so
+
+// A recording holds at most RGN_RECORD_MAX shapes; later ones are dropped until the next OpenRgn, so a
+// game that never closes its region cannot make the array grow without end (20 million LineTo calls
+// would take some 800 MB). No region a game can use needs more: rgnSize is a word of at most $7FFF
+// bytes, and every recorded shape that shows in the region adds at least two inversion points (4 bytes)
+// to it, so some 8,190 shapes fill the largest region; the largest polygon (polySize $7FFF, 4 bytes a
+// point) has as many edges. Twice that keeps the array under 1 MB and CloseRgn's line pass, which
+// scans the lines crossing each row, short.
+static_assert(RGN_RECORD_MAX * sizeof(RegionItem) < 1024 * 1024);
 
 // Rows crossed by more lines than this use only the crossings of the first lines.
 constexpr int MAX_CROSSINGS = 510;
@@ -28,11 +39,18 @@ constexpr int MAX_CROSSINGS = 510;
 void rgn_record_begin() {
   g_nrec = 0;
   g_recording = 1;
+  g_full_logged = 0;
 }
 
 int rgn_recording() { return g_recording; }
 
 static RegionItem* append() {
+  if (g_nrec >= RGN_RECORD_MAX) {
+    if (!g_full_logged)
+      logf_("[rgn] region recording full (%d shapes): later ones are dropped until CloseRgn\n", RGN_RECORD_MAX);
+    g_full_logged = 1;
+    return nullptr;
+  }
   if (g_nrec == g_caprec) {
     int32_t cap = g_caprec == 0 ? 64 : g_nrec * 2;
     auto* grown = static_cast<RegionItem*>(realloc(g_rec, static_cast<size_t>(cap) * sizeof(RegionItem)));

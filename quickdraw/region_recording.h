@@ -6,6 +6,9 @@
 
 #include "quickdraw/rects.h"
 
+// The most shapes one recording keeps; the first one dropped after them is logged.
+constexpr int32_t RGN_RECORD_MAX = 16384;
+
 void rgn_record_begin();
 int rgn_recording();
 void rgn_record_line(int hFrom, int vFrom, int hTo, int vTo);

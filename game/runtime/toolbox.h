@@ -217,6 +217,13 @@ static inline void ChangedResource(Handle h) { __asm__ volatile(VDR_SAVE_SP VDR_
 static inline void WriteResource(Handle h) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA9B0) VDR_RESTORE_SP : : "r"(h) : "memory", "a4"); }
 static inline void UpdateResFile(short refNum) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_TRAP(0xA999) VDR_RESTORE_SP : : "r"(refNum) : "memory", "a4"); }
 static inline void ReleaseResource(Handle h) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA9A3) VDR_RESTORE_SP : : "r"(h) : "memory", "a4"); }
+static inline void DetachResource(Handle h) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA992) VDR_RESTORE_SP : : "r"(h) : "memory", "a4"); }
+static inline void CreateResFile(ConstStr255Param name) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA9B1) VDR_RESTORE_SP : : "r"(name) : "memory", "a4"); }
+static inline short OpenResFile(ConstStr255Param name) {
+  short r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PL(1) VDR_TRAP(0xA997) VDR_GW(0) : "=d"(r) : "r"(name) : "memory", "a4");
+  return r;
+}
 
 /* ---- QuickDraw ---- */
 static inline void SetPort(GrafPtr port) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA873) VDR_RESTORE_SP : : "r"(port) : "memory", "a4"); }
@@ -224,6 +231,13 @@ static inline void GetPort(GrafPtr* port) { __asm__ volatile(VDR_SAVE_SP VDR_PL(
 static inline void OpenPort(GrafPtr port) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA86F) VDR_RESTORE_SP : : "r"(port) : "memory", "a4"); }
 static inline void MoveTo(short h, short v) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_PW(1) VDR_TRAP(0xA893) VDR_RESTORE_SP : : "r"(h), "r"(v) : "memory", "a4"); }
 static inline void Move(short dh, short dv) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_PW(1) VDR_TRAP(0xA894) VDR_RESTORE_SP : : "r"(dh), "r"(dv) : "memory", "a4"); }
+static inline RgnHandle NewRgn(void) {
+  RgnHandle r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RL VDR_TRAP(0xA8D8) VDR_GL(0) : "=r"(r) : : "memory", "a4");
+  return r;
+}
+static inline void OpenRgn(void) { __asm__ volatile(VDR_SAVE_SP VDR_TRAP(0xA8DA) VDR_RESTORE_SP : : : "memory", "a4"); }
+static inline void CloseRgn(RgnHandle r) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA8DB) VDR_RESTORE_SP : : "r"(r) : "memory", "a4"); }
 static inline void LineTo(short h, short v) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_PW(1) VDR_TRAP(0xA891) VDR_RESTORE_SP : : "r"(h), "r"(v) : "memory", "a4"); }
 static inline void Line(short dh, short dv) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_PW(1) VDR_TRAP(0xA892) VDR_RESTORE_SP : : "r"(dh), "r"(dv) : "memory", "a4"); }
 static inline void PenSize(short w, short h) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_PW(1) VDR_TRAP(0xA89B) VDR_RESTORE_SP : : "r"(w), "r"(h) : "memory", "a4"); }
@@ -497,6 +511,7 @@ static inline OSErr vdr_file_trap(ParamBlockRec* pb, int which) {
     case 2: __asm__ volatile(VDR_TRAP(0xA002) : "+r"(a0), "=r"(d0) : : "memory", "cc"); break;
     case 3: __asm__ volatile(VDR_TRAP(0xA003) : "+r"(a0), "=r"(d0) : : "memory", "cc"); break;
     case 8: __asm__ volatile(VDR_TRAP(0xA008) : "+r"(a0), "=r"(d0) : : "memory", "cc"); break;
+    case 10: __asm__ volatile(VDR_TRAP(0xA00A) : "+r"(a0), "=r"(d0) : : "memory", "cc"); break;
     case 12: __asm__ volatile(VDR_TRAP(0xA00C) : "+r"(a0), "=r"(d0) : : "memory", "cc"); break;
     case 13: __asm__ volatile(VDR_TRAP(0xA00D) : "+r"(a0), "=r"(d0) : : "memory", "cc"); break;
     default: __asm__ volatile(VDR_TRAP(0xA012) : "+r"(a0), "=r"(d0) : : "memory", "cc"); break;
@@ -508,6 +523,7 @@ static inline OSErr PBClose(ParamBlockRec* pb) { return vdr_file_trap(pb, 1); }
 static inline OSErr PBRead(ParamBlockRec* pb) { return vdr_file_trap(pb, 2); }
 static inline OSErr PBWrite(ParamBlockRec* pb) { return vdr_file_trap(pb, 3); }
 static inline OSErr PBCreate(ParamBlockRec* pb) { return vdr_file_trap(pb, 8); }
+static inline OSErr PBOpenRF(ParamBlockRec* pb) { return vdr_file_trap(pb, 10); }
 static inline OSErr PBGetFInfo(ParamBlockRec* pb) { return vdr_file_trap(pb, 12); }
 static inline OSErr PBSetFInfo(ParamBlockRec* pb) { return vdr_file_trap(pb, 13); }
 static inline OSErr PBSetEOF(ParamBlockRec* pb) { return vdr_file_trap(pb, 18); }

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <vector>
 
+#include "core/resource_fork.h"
 #include "tests/core/run_program.h"
 
 namespace {
@@ -157,6 +159,29 @@ TEST(Programs, TheInstructionLogStartsAfterTheGivenTrapCount) {
   std::string between = r.log.substr(second, third - second);
   EXPECT_EQ(count(between, " D0="), 4u) << r.log;
   EXPECT_EQ(count(r.log, " D0="), 4u);
+}
+
+// Host memory running out inside a trap stops the program through its fatal path, after the save the
+// normal shutdown makes: the preference changed before the failing trap is in the settings file.
+TEST(Programs, HostMemoryRunningOutInATrapSavesBeforeTheStop) {
+  ProgramRun r = run_program("memory_stop", {game_dir("core_memory_stop")},
+                             {{"VDR_MAXSLICES", "100"}, {"VDR_OOMTRAP", "A9C8"}});
+  EXPECT_EQ(r.status, 1) << r.log;
+  EXPECT_TRUE(has(r.log, "[DebugStr] changed\n")) << r.log;
+  EXPECT_FALSE(has(r.log, "after SysBeep")) << r.log;
+  EXPECT_TRUE(std::regex_search(
+      r.log, std::regex(R"(\[host\] Host memory ran out in trap A9C8 at [0-9A-F]{6}; saving the game's changes before stopping\n)")))
+      << r.log;
+  EXPECT_TRUE(has(r.log, "FATAL: Host memory ran out. The game's changes were saved.\n")) << r.log;
+  std::vector<uint8_t> buf;
+  ASSERT_EQ(fork_read_file((r.save + "/VDR Settings.rsrc").c_str(), &buf), 0) << r.log;
+  ForkContents c;
+  ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
+  ASSERT_EQ(c.items.size(), 1u);
+  EXPECT_EQ(c.items[0].type, 0x50524546u);  // 'PREF' 128, as changed
+  EXPECT_EQ(c.items[0].id, 128);
+  ASSERT_EQ(c.items[0].length, 1u);
+  EXPECT_EQ(c.items[0].data[0], 7);
 }
 
 TEST(Programs, TheBuiltInGameIsReversiWithItsMenuBarAndBoard) {

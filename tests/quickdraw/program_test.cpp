@@ -22,4 +22,16 @@ TEST(QuickDrawProgram, EqualRgnComparesDamagedRegionsByTheirOwnBytes) {
   EXPECT_NE(run.log.find("[DebugStr] equal 1 1 0\n"), std::string::npos) << run.log;
 }
 
+// A recording that is never closed stops growing: lines past the most it keeps are dropped (said once
+// in the log), and CloseRgn gives the square recorded first, not the square cut by the last line.
+TEST(QuickDrawProgram, ARegionRecordingStopsGrowingWhenFull) {
+  ProgramRun run = run_program("region-flood", {game_dir("qd_region_flood")}, {{"VDR_MAXSLICES", "2000"}});
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("[DebugStr] rgnSize 10 box 0 0 4 4\n"), std::string::npos) << run.log;
+  const std::string full = "[rgn] region recording full (16384 shapes): later ones are dropped until CloseRgn\n";
+  size_t at = run.log.find(full);
+  EXPECT_NE(at, std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find(full, at + 1), std::string::npos) << run.log;
+}
+
 }  // namespace

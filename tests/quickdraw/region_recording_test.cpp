@@ -92,6 +92,30 @@ TEST_F(Recording, ManyItemsGrowTheArrayAndCrossingsStopAt510) {
   EXPECT_FALSE(rgn_contains(rgn, 509, 0));
 }
 
+// A recording that is never closed stops growing when full: later shapes are dropped, which the log
+// says once, and CloseRgn makes the region of the shapes kept.
+TEST_F(Recording, AFullRecordingDropsLaterShapesAndSaysSoOnce) {
+  rgn_record_begin();
+  lines({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
+  testing::internal::CaptureStderr();
+  for (int i = 4; i < RGN_RECORD_MAX; i++) qd_line(port, 1, 1, 1, 1);  // no length: adds nothing
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  testing::internal::CaptureStderr();
+  qd_line(port, 2, 0, 2, 4);  // through the middle: kept, it would leave only (0, 0, 4, 2)
+  qd_frame_rect(port, rect_make(0, 0, 9, 9));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[rgn] region recording full (16384 shapes): later ones are dropped until CloseRgn\n");
+  rgn_record_end(rgn);
+  EXPECT_EQ(region_bytes(rgn), bytes({0, 10, 0, 0, 0, 0, 0, 4, 0, 4}));
+
+  // The next recording starts empty again.
+  rgn_record_begin();
+  qd_line(port, 2, 0, 2, 4);
+  qd_line(port, 0, 0, 0, 4);
+  rgn_record_end(rgn);
+  EXPECT_EQ(region_bytes(rgn), bytes({0, 10, 0, 0, 0, 0, 0, 4, 0, 2}));
+}
+
 // The scan-line fill against the rule it implements, over seeded random polygons: a pixel is inside
 // when an odd number of the crossings of its row's centre lies at or left of the pixel's centre, the
 // crossings counted over every sloped line in recording order (here far fewer than 510 per row).

@@ -81,3 +81,31 @@ TEST(FilePrograms, AsynchronousCompletionRunsAtALaterTick) {
   EXPECT_EQ(r.status, 0) << r.log;
   EXPECT_EQ(listing(r.save), "Veldramo Manual.txt;async;ran later;") << r.log;
 }
+
+// A resource file the game made larger than emulated memory is refused before anything is read.
+TEST(ResourcePrograms, AResourceFileLargerThanMemoryIsNotOpened) {
+  ProgramRun r = run_program("huge-fork", {game_dir("rsrc_huge_fork")}, {{"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(fs::file_size(r.save + "/.rsrc/Huge"), 0x1000001u);
+  EXPECT_NE(r.log.find("[DebugStr] set eof 0\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[rsrc] " + r.save + "/.rsrc/Huge is larger than the 16 MB of emulated memory; not opened\n"),
+            std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("[DebugStr] open -1 ResError -43\n"), std::string::npos) << r.log;
+}
+
+// Adding a resource over itself round after round keeps only the last round's bytes, for the game and
+// in the settings file.
+TEST(ResourcePrograms, AResourceAddedOverItselfKeepsTheLastRound) {
+  ProgramRun r = run_program("replace", {game_dir("rsrc_replace")}, {{"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_NE(r.log.find("[DebugStr] rounds 5 failed 0 size 65536 first byte 4\n"), std::string::npos) << r.log;
+  std::vector<uint8_t> buf;
+  ASSERT_EQ(fork_read_file((r.save + "/VDR Settings.rsrc").c_str(), &buf), 0);
+  ForkContents c;
+  ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
+  ASSERT_EQ(c.items.size(), 1u);
+  EXPECT_EQ(c.items[0].type, 0x44415441u);
+  EXPECT_EQ(c.items[0].length, 65536u);
+  EXPECT_EQ(c.items[0].data[0], 4);
+}

@@ -129,6 +129,32 @@ TEST_F(ResourceTraps, OpeningRules) {
   EXPECT_EQ(res_err(), -42);
 }
 
+// A fork file larger than emulated memory is refused without being read; one of exactly 16 MB (an
+// empty fork followed by zero bytes, as SetEOF leaves it) still opens.
+TEST_F(ResourceTraps, AForkLargerThanMemoryIsNotOpened) {
+  struct Case {
+    const char* name;
+    uintmax_t size;
+    bool opens;
+  };
+  for (const Case& c : {Case{"Edge", RAM_SIZE, true}, Case{"Over", RAM_SIZE + 1u, false}}) {
+    create(c.name);
+    fs::resize_file(fork_of(c.name), c.size);
+    testing::internal::CaptureStderr();
+    int16_t ref = open(c.name);
+    std::string log = testing::internal::GetCapturedStderr();
+    if (c.opens) {
+      EXPECT_GT(ref, 0) << c.name;
+      EXPECT_EQ(res_err(), 0) << c.name;
+      EXPECT_EQ(log, "") << c.name;
+    } else {
+      EXPECT_EQ(ref, -1) << c.name;
+      EXPECT_EQ(res_err(), -43) << c.name;
+      EXPECT_EQ(log, "[rsrc] " + fork_of(c.name) + " is larger than the 16 MB of emulated memory; not opened\n");
+    }
+  }
+}
+
 TEST_F(ResourceTraps, CloseAndUseOfSpecialAndUnknownFiles) {
   rs_set_err(5);
   close(APP_REFNUM);
@@ -197,6 +223,38 @@ TEST_F(ResourceTraps, AddResourceReplacesAndRefusesAHandleThatIsAResource) {
   ForkContents c;
   ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
   EXPECT_TRUE(c.items.empty());
+}
+
+// A game that saves a large resource by adding it again over the old one (detaching the handle to
+// keep it), or by adding and removing it, must not leave a native copy behind each time.
+TEST_F(ResourceTraps, ReplacedAndRemovedResourcesLeaveNoCopyBehind) {
+  constexpr uint32_t BIG = 256 * 1024;
+  auto held = [] {
+    size_t n = 0;
+    for (const ResourceEntry& e : g_f[g_app].entries) n += e.data.capacity();
+    return n;
+  };
+  uint32_t h = new_handle(std::string(BIG, 'a'));
+  for (char round = 'a'; round < 'e'; round++) {
+    g_ram[rl(h) & ADDR_MASK] = uint8_t(round);
+    add(h, "DATA", 5, "");
+    EXPECT_EQ(res_err(), 0);
+    call_trap(rs_trap, 0xA992, {L(h)});  // DetachResource
+    EXPECT_EQ(res_err(), 0);
+  }
+  EXPECT_LT(held(), 2 * BIG);
+  EXPECT_EQ(count1("DATA"), 1);
+  uint32_t again = get("DATA", 5);
+  ASSERT_NE(again, 0u);
+  EXPECT_EQ(rb(rl(again) & ADDR_MASK), uint32_t('d'));  // the last round's bytes
+
+  uint32_t extra = new_handle(std::string(BIG, 'x'));
+  add(extra, "DATA", 6, "");
+  call_trap(rs_trap, 0xA9AD, {L(extra)});  // RmveResource
+  EXPECT_EQ(res_err(), 0);
+  EXPECT_LT(held(), 2 * BIG);
+  EXPECT_EQ(get("DATA", 6), 0u);
+  EXPECT_EQ(get("DATA", 5), again);
 }
 
 // The IDs Unique1ID would draw first are taken: it must keep drawing, never hand one of them out.
