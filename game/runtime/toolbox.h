@@ -238,6 +238,20 @@ static inline RgnHandle NewRgn(void) {
 }
 static inline void OpenRgn(void) { __asm__ volatile(VDR_SAVE_SP VDR_TRAP(0xA8DA) VDR_RESTORE_SP : : : "memory", "a4"); }
 static inline void CloseRgn(RgnHandle r) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA8DB) VDR_RESTORE_SP : : "r"(r) : "memory", "a4"); }
+static inline void SetRectRgn(RgnHandle rgn, short left, short top, short right, short bottom) {
+  __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_PW(2) VDR_PW(3) VDR_PW(4) VDR_TRAP(0xA8DE) VDR_RESTORE_SP
+                   : : "r"(rgn), "r"(left), "r"(top), "r"(right), "r"(bottom) : "memory", "a4");
+}
+static inline void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
+  __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_PL(2) VDR_TRAP(0xA8E5) VDR_RESTORE_SP
+                   : : "r"(a), "r"(b), "r"(dst) : "memory", "a4");
+}
+static inline Boolean EqualRgn(RgnHandle a, RgnHandle b) {
+  Boolean r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PL(1) VDR_PL(2) VDR_TRAP(0xA8E3) VDR_GB(0)
+                   : "=d"(r) : "r"(a), "r"(b) : "memory", "a4");
+  return r;
+}
 static inline void LineTo(short h, short v) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_PW(1) VDR_TRAP(0xA891) VDR_RESTORE_SP : : "r"(h), "r"(v) : "memory", "a4"); }
 static inline void Line(short dh, short dv) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_PW(1) VDR_TRAP(0xA892) VDR_RESTORE_SP : : "r"(dh), "r"(dv) : "memory", "a4"); }
 static inline void PenSize(short w, short h) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_PW(1) VDR_TRAP(0xA89B) VDR_RESTORE_SP : : "r"(w), "r"(h) : "memory", "a4"); }
