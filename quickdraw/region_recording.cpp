@@ -99,6 +99,10 @@ void rgn_record_end(uint32_t rgn) {
     rgn_set_rect(rgn, 0);
     return;
   }
+  if (!mask_fits(box)) {
+    rgn_set_rect(rgn, box);
+    return;
+  }
   RegionMask m;
   if (!mask_init(&m, box)) {  // no mask: the region is left as it was
     mask_free(&m);

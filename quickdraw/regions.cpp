@@ -93,7 +93,13 @@ int rgn_empty(uint32_t rgn) { return rect_empty(rgn_bbox(rgn)); }
 
 // ---- Scratch masks ----
 
+int mask_fits(PackedRect box) { return mask_length(box) <= MASK_LIMIT; }
+
 int mask_init(RegionMask* m, PackedRect box) {
+  if (!mask_fits(box)) {
+    *m = RegionMask{};
+    return 0;
+  }
   m->top = static_cast<int16_t>(rect_top(box));
   m->left = static_cast<int16_t>(rect_left(box));
   m->bottom = static_cast<int16_t>(rect_bottom(box));
@@ -311,6 +317,7 @@ void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
   // an intersection within both boxes, a difference within the first.
   PackedRect box = op == 0 ? sect : op == 2 ? (rect_empty(ba) ? 0 : ba) : box_union(ba, bb);
   if (rect_empty(box)) return rgn_set_rect(dst, 0);
+  if (!mask_fits(box)) return rgn_set_rect(dst, box);
   RegionMask A, B;
   int okA = mask_init(&A, box), okB = mask_init(&B, box);
   if (okA && okB) {  // without both buffers nothing is written: dst keeps its value
@@ -408,6 +415,7 @@ void rgn_inset(uint32_t rgn, int dh, int dv) {
   int gh = std::max(0, -dh), gv = std::max(0, -dv);
   PackedRect box = rect_make(clamp16(rect_top(bb) - gv), clamp16(rect_left(bb) - gh),
                              clamp16(rect_bottom(bb) + gv), clamp16(rect_right(bb) + gh));
+  if (!mask_fits(box)) return rgn_set_rect(rgn, box);
   RegionMask in, mid, out;
   int ok = mask_init(&in, box);
   ok &= mask_init(&mid, box);
@@ -494,6 +502,7 @@ void xor_round(RegionMask* m, PackedRect r, int ovalWidth, int ovalHeight) {
 }
 
 void rgn_from_oval(uint32_t rgn, PackedRect r) {
+  if (!mask_fits(r)) return rgn_set_rect(rgn, r);
   RegionMask m;
   if (mask_init(&m, r)) {
     xor_oval(&m, r);
@@ -503,6 +512,7 @@ void rgn_from_oval(uint32_t rgn, PackedRect r) {
 }
 
 void rgn_from_round(uint32_t rgn, PackedRect r, int ovalWidth, int ovalHeight) {
+  if (!mask_fits(r)) return rgn_set_rect(rgn, r);
   RegionMask m;
   if (mask_init(&m, r)) {
     xor_round(&m, r, ovalWidth, ovalHeight);

@@ -49,8 +49,14 @@ void rgn_inset(uint32_t rgn, int dh, int dv);
 void rgn_from_oval(uint32_t rgn, PackedRect r);
 void rgn_from_round(uint32_t rgn, PackedRect r, int ovalWidth, int ovalHeight);
 
-// Scratch masks. mask_init returns 0 (and leaves data null) when the buffer cannot be allocated;
-// mask_free accepts such a mask.
+// Scratch masks. mask_init returns 0 (and leaves data null) when the buffer cannot be allocated or
+// the box does not fit (mask_fits); mask_free accepts such a mask.
+//
+// A mask longer than the whole emulated memory could never be stored as a region's record, and would
+// cost host memory and time in proportion (a box of 65,534 x 65,534 pixels takes 512 MB): such a box
+// is refused, and the region being made degrades to that box, as when its mask finds no room in the heap.
+constexpr uint64_t MASK_LIMIT = 0x1000000;
+int mask_fits(PackedRect box);
 int mask_init(RegionMask* m, PackedRect box);
 void mask_free(RegionMask* m);
 inline void mask_set(RegionMask* m, int h, int v) {

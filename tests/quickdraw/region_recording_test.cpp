@@ -119,6 +119,16 @@ TEST_F(Recording, AFullRecordingDropsLaterShapesAndSaysSoOnce) {
 // The scan-line fill against the rule it implements, over seeded random polygons: a pixel is inside
 // when an odd number of the crossings of its row's centre lies at or left of the pixel's centre, the
 // crossings counted over every sloped line in recording order (here far fewer than 510 per row).
+// A recorded frame wider than a mask can be (its box's mask would be longer than the whole memory)
+// gives its box, without a mask being built.
+TEST_F(Recording, AShapeTooWideForAMaskGivesItsBox) {
+  rgn_record_begin();
+  qd_frame_rect(port, rect_make(-32000, -32000, 32000, 32000));
+  rgn_record_end(rgn);
+  EXPECT_TRUE(rgn_is_rect(rgn));
+  EXPECT_EQ(rgn_bbox(rgn), rect_make(-32000, -32000, 32000, 32000));
+}
+
 TEST_F(Recording, RandomPolygonsFillAsTheEvenOddRuleSays) {
   std::mt19937 rng(11);
   for (int round = 0; round < 40; round++) {

@@ -1,6 +1,7 @@
 // Regions: the byte fixtures of the format, and every operation against a naive pixel-set model over
 // seeded random regions, checking the normal form as well as the pixels.
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -83,6 +84,44 @@ TEST_F(Regions, LargeMasksAndTheirSizes) {
   // A mask bigger than the heap cannot be stored: the result degrades to its bounding rectangle.
   rgn_op(d, rect_rgn(0, 0, 10000, 10000), rect_rgn(5000, 5000, 15000, 15000), 3);
   EXPECT_EQ(region_bytes(d), bytes({0, 10, 0, 0, 0, 0, 0x3A, 0x98, 0x3A, 0x98}));
+}
+
+// A mask longer than the whole emulated memory is never built (65,534 x 65,534 pixels would take 512 MB
+// of host memory per mask, and as long to fill): the region being made is its working box instead, the
+// same rectangle it would degrade to when the heap has no room for its mask.
+TEST_F(Regions, MasksLongerThanTheMemoryAreNeverBuilt) {
+  RegionMask m;
+  EXPECT_FALSE(mask_init(&m, rect_make(-32767, -32767, 32767, 32767)));
+  EXPECT_EQ(m.data, nullptr);
+  mask_free(&m);
+  ASSERT_TRUE(mask_init(&m, rect_make(0, 0, 4096, 32768 - 1)));  // 4,096 rows of 4,096 bytes: just fits
+  mask_free(&m);
+
+  uint32_t small = rgn_new(), d = rgn_new();
+  rgn_from_oval(small, rect_make(0, 0, 20, 20));
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    PackedRect box;
+  };
+  const Case cases[] = {
+      {"union of far rectangles", [&] { rgn_op(d, rect_rgn(-32000, -32000, -31990, -31990), rect_rgn(32000, 32000, 32010, 32010), 1); },
+       rect_make(-32000, -32000, 32010, 32010)},
+      {"xor of wide rectangles", [&] { rgn_op(d, rect_rgn(-32000, -32000, 32000, 32000), rect_rgn(-31000, -31000, 31000, 31000), 3); },
+       rect_make(-32000, -32000, 32000, 32000)},
+      {"wide rectangle minus an oval", [&] { rgn_op(d, rect_rgn(-32000, -32000, 32000, 32000), small, 2); },
+       rect_make(-32000, -32000, 32000, 32000)},
+      {"oval grown by 30,000", [&] { rgn_copy(small, d); rgn_inset(d, -30000, -30000); },
+       rect_make(-30000, -30000, 30020, 30020)},
+      {"wide oval", [&] { rgn_from_oval(d, rect_make(-32000, -32000, 32000, 32000)); },
+       rect_make(-32000, -32000, 32000, 32000)},
+  };
+  for (const Case& c : cases) {
+    rgn_set_rect(d, 0);
+    c.make();
+    EXPECT_TRUE(rgn_is_rect(d)) << c.what;
+    EXPECT_EQ(rgn_bbox(d), c.box) << c.what;
+  }
 }
 
 TEST_F(Regions, FromMaskTightensTheBox) {
