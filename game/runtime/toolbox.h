@@ -365,6 +365,11 @@ static inline long MenuKey(short ch) {
   __asm__ volatile(VDR_SAVE_SP VDR_RL VDR_PW(1) VDR_TRAP(0xA93E) VDR_GL(0) : "=d"(r) : "r"(ch) : "memory", "a4");
   return r;
 }
+static inline short CountMItems(MenuHandle m) {
+  short r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PL(1) VDR_TRAP(0xA950) VDR_GW(0) : "=d"(r) : "r"(m) : "memory", "a4");
+  return r;
+}
 static inline void HiliteMenu(short id) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_TRAP(0xA938) VDR_RESTORE_SP : : "r"(id) : "memory", "a4"); }
 static inline void EnableItem(MenuHandle m, short item) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_TRAP(0xA939) VDR_RESTORE_SP : : "r"(m), "r"(item) : "memory", "a4"); }
 static inline void DisableItem(MenuHandle m, short item) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_TRAP(0xA93A) VDR_RESTORE_SP : : "r"(m), "r"(item) : "memory", "a4"); }
