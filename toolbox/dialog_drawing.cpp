@@ -47,7 +47,7 @@ std::vector<uint8_t> handle_text(uint32_t h, uint32_t limit) {
 void draw_stat_text(uint32_t dialog, uint32_t rec) {
   uint32_t h = rl(rec + ITEM_HANDLE);
   if (!h || !mm_is_handle(h) || !(rl(h) & ADDR_MASK)) return;
-  std::vector<uint8_t> text = handle_text(h, 0xFFFFFFFF);
+  std::vector<uint8_t> text = handle_text(h, ITEM_TEXT_MAX);
   uint8_t out[EXPAND_MAX];
   int n = expand(text.data(), static_cast<int>(text.size()), out);
   qd_fill_rect(dialog, item_rect(rec), PAT_WHITE, MODE_PAT_COPY);

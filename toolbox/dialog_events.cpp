@@ -6,6 +6,7 @@
 
 #include "core/call68k.h"
 #include "core/host_tick.h"
+#include "core/log.h"
 #include "core/memory.h"
 #include "core/memory_manager.h"
 #include "host/audio.h"
@@ -34,7 +35,7 @@ int disabled_gives_zero(uint32_t dialog, int item) {
 
 uint32_t text_length(uint32_t rec) {
   uint32_t h = rl(rec + ITEM_HANDLE);
-  return mm_is_handle(h) ? mm_handlesize(h) : 0;
+  return mm_is_handle(h) ? std::min(mm_handlesize(h), ITEM_TEXT_MAX) : 0;
 }
 
 // Makes item the edit field with the selection given; the old field is redrawn, then the new one.
@@ -116,9 +117,9 @@ void edit_key(uint32_t dialog, uint32_t rec, int ch) {
   uint32_t h = rl(rec + ITEM_HANDLE);
   bool isHandle = mm_is_handle(h) && (rl(h) & ADDR_MASK);
   uint32_t size = isHandle ? mm_handlesize(h) : 0;
-  std::vector<uint8_t> text(size);
-  if (size) ram_read(text.data(), rl(h) & ADDR_MASK, size);
-  int len = static_cast<int>(size);
+  std::vector<uint8_t> text(std::min(size, ITEM_TEXT_MAX));
+  if (!text.empty()) ram_read(text.data(), rl(h) & ADDR_MASK, static_cast<uint32_t>(text.size()));
+  int len = static_cast<int>(text.size());
   int& s = g_sel_start;
   int& e = g_sel_end;
   s = std::clamp(s, 0, len);
@@ -148,6 +149,9 @@ void edit_key(uint32_t dialog, uint32_t rec, int ch) {
     changed = true;
     e = s = s + 1;
   }
+  if (changed && size > ITEM_TEXT_MAX)
+    logf_("[dlg] edit text of %u bytes is longer than an edit field holds; cut to %u\n", size,
+          static_cast<uint32_t>(text.size()));
   if (changed && mm_sethandlesize(h, static_cast<uint32_t>(text.size())) == 0 && !text.empty())
     ram_write(rl(h) & ADDR_MASK, text.data(), static_cast<uint32_t>(text.size()));
   g_caret_on = 1;

@@ -36,6 +36,11 @@ constexpr int HIDE_SHIFT = 16384;   // HideDItem moves an item this far right
 
 inline bool item_is_control(int type) { return (type & 0x7C) == 4; }
 
+// The most of a text handle an item reads: TextEdit's limit of 32,767 bytes. Only an overwritten
+// handle header makes a longer text; a static text shows no more than its first EXPAND_MAX expanded
+// bytes anyway, and an edit field is edited as its first ITEM_TEXT_MAX bytes.
+constexpr uint32_t ITEM_TEXT_MAX = 32767;
+
 // The shared edit state: one selection for all dialogs.
 extern int g_sel_start, g_sel_end, g_caret_on;
 extern uint32_t g_caret_tick;
