@@ -92,6 +92,22 @@ TEST_F(DialogTest, TextHandlesWhoseHeaderSaysTwoGigabytes) {
   EXPECT_NE(log.find("[dlg] edit text of "), std::string::npos) << log;
 }
 
+// SetIText redraws the item in the Window Manager's own dialogs only: a record the game links into the
+// window list itself, however much it looks like a dialog, is not drawn into.
+TEST_F(DialogTest, SetITextLeavesRecordsThatAreNoWindowsAlone) {
+  uint32_t d = dialog(FORM);
+  uint32_t fake = mm_newptr(DIALOG_SIZE, 0);
+  ram_move(fake, d, DIALOG_SIZE);  // d's items, regions and port fields
+  ww(fake + PORT_TX_SIZE, 9);
+  wl(fake + WIN_NEXT, rl(LM_WINDOW_LIST));
+  wl(LM_WINDOW_LIST, fake);
+  put_pstr(0x6100, "New");
+  call(0xA98F, {L(text_of(d, 2)), L(0x6100)});
+  EXPECT_EQ(text(d, 2), "New");
+  EXPECT_EQ(g_sel_start, 3);
+  EXPECT_EQ(rw(fake + PORT_TX_SIZE), 9u);
+}
+
 TEST_F(DialogTest, SelITextClampsBothEnds) {
   uint32_t d = dialog(FORM);
   call(0xA97E, {L(d), W(4), W(2), W(0xFFFB)});  // item 4 "2nd", from 2 to -5
