@@ -76,16 +76,22 @@ int default_button(uint32_t dialog) {
   return item;
 }
 
+// The first edit text after the current edit field, wrapping around to the first of all.
 int tab(uint32_t dialog) {
-  int count = item_count(dialog), start = edit_field(dialog) + 1;  // 0-based index of the item after
-  for (int i = 0; i < count; i++) {
-    int item = (start + i) % count + 1;
-    uint32_t rec = item_rec(dialog, item);
-    if (rec && (item_type(rec) & 0x7F) == ITEM_EDIT_TEXT) {
-      activate_field(dialog, item, 0, static_cast<int>(text_length(rec)));
-      return 0;
+  int after = edit_field(dialog) + 1;  // the item number of the current field, 0 when there is none
+  int first = 0, next = 0;
+  uint32_t firstRec = 0, nextRec = 0;
+  ItemWalk walk = item_walk(dialog);
+  while (uint32_t rec = item_next(&walk)) {
+    if ((item_type(rec) & 0x7F) != ITEM_EDIT_TEXT) continue;
+    if (!first) first = walk.n, firstRec = rec;
+    if (walk.n > after) {
+      next = walk.n, nextRec = rec;
+      break;
     }
   }
+  if (!next) next = first, nextRec = firstRec;
+  if (next) activate_field(dialog, next, 0, static_cast<int>(text_length(nextRec)));
   return 0;
 }
 

@@ -132,12 +132,11 @@ void redraw_text_handle(uint32_t handle, int length) {
   for (int i = 0; i < count_windows; i++) {
     uint32_t w = windows[i];
     if (!wm_entry(w) || !dlg_is_dialog(w) || !rb(w + WIN_VISIBLE)) continue;
-    int count = item_count(w);
-    for (int n = 1; n <= count; n++) {
-      uint32_t rec = item_rec(w, n);
-      if (!rec || rl(rec + ITEM_HANDLE) != handle) continue;
-      if (n - 1 == sw(w + DLG_EDIT_FIELD)) g_sel_start = g_sel_end = length;
-      draw_item(w, n);
+    ItemWalk walk = item_walk(w);
+    while (uint32_t rec = item_next(&walk)) {
+      if (rl(rec + ITEM_HANDLE) != handle) continue;
+      if (walk.n - 1 == sw(w + DLG_EDIT_FIELD)) g_sel_start = g_sel_end = length;
+      draw_item_at(w, walk.n, rec);
     }
   }
 }

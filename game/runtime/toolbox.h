@@ -410,6 +410,28 @@ static inline DialogPtr GetNewDialog(short id, void* storage, WindowPtr behind) 
   __asm__ volatile(VDR_SAVE_SP VDR_RL VDR_PW(1) VDR_PL(2) VDR_PL(3) VDR_TRAP(0xA97C) VDR_GL(0) : "=r"(r) : "r"(id), "r"(storage), "r"(behind) : "memory", "a4");
   return r;
 }
+static inline DialogPtr NewDialog(void* storage, const Rect* bounds, ConstStr255Param title, Boolean visible,
+                                  short procID, WindowPtr behind, Boolean goAway, long refCon, Handle items) {
+  DialogPtr r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RL VDR_PL(1) VDR_PL(2) VDR_PL(3) VDR_PB(4) VDR_PW(5) VDR_PL(6) VDR_PB(7) VDR_PL(8)
+                   VDR_PL(9) VDR_TRAP(0xA97D) VDR_GL(0)
+                   : "=r"(r)
+                   : "r"(storage), "r"(bounds), "r"(title), "d"(visible), "r"(procID), "r"(behind), "d"(goAway),
+                     "r"(refCon), "r"(items)
+                   : "memory", "a4");
+  return r;
+}
+static inline Boolean DialogSelect(const EventRecord* e, DialogPtr* d, short* item) {
+  Boolean r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PL(1) VDR_PL(2) VDR_PL(3) VDR_TRAP(0xA980) VDR_GB(0) : "=d"(r) : "r"(e), "r"(d), "r"(item) : "memory", "a4");
+  return r;
+}
+static inline void DrawDialog(DialogPtr d) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA981) VDR_RESTORE_SP : : "r"(d) : "memory", "a4"); }
+static inline short FindDItem(DialogPtr d, Point p) {
+  short r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PL(1) VDR_PL(2) VDR_TRAP(0xA984) VDR_GW(0) : "=d"(r) : "r"(d), "r"(vdr_point(p)) : "memory", "a4");
+  return r;
+}
 static inline void ModalDialog(void* filter, short* item) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_TRAP(0xA991) VDR_RESTORE_SP : : "r"(filter), "r"(item) : "memory", "a4"); }
 static inline void GetDItem(DialogPtr d, short n, short* type, Handle* item, Rect* box) {
   __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_PL(2) VDR_PL(3) VDR_PL(4) VDR_TRAP(0xA98D) VDR_RESTORE_SP : : "r"(d), "r"(n), "r"(type), "r"(item), "r"(box) : "memory", "a4");

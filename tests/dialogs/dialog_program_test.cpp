@@ -110,4 +110,16 @@ TEST(DialogProgram, AKeyIntoAnEditFieldWhoseHandleSaysGigabytes) {
   }
 }
 
+// A dialog of 32,767 items, as many as an item list's count word can declare: making it, drawing it
+// and finding its last item 16 times, a click on its last item and disposing of it take a walk over
+// the list each, not one per item (which made the run last over a minute).
+TEST(DialogProgram, ADialogOfAsManyItemsAsAListCanDeclare) {
+  StartedProgram started = start_program("huge_item_list", {game_dir("huge_item_list")},
+                                         {{"VDR_SCRIPT", "1000:click 130 110;20000:quit"}, {"VDR_MAXSLICES", "20000"}});
+  ProgramRun run = finish_program(started, 30000);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("[DebugStr] find 32766\n"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("[DebugStr] click 32767\n"), std::string::npos) << run.log;
+}
+
 }  // namespace
