@@ -56,8 +56,8 @@ TEST(MenuProgram, MenuSelectAndMenuKeyThroughTheScript) {
 // items of 6 bytes (about two million of them, a narrow menu at the title) or of 260 bytes (a menu
 // wider than the screen, pushed left to end at its right edge): CountMItems counts the whole ones
 // below the heap's end; pulled down, the menu reaches the bottom of the screen; released on the bar
-// outside the title, MenuSelect returns 0 and the screen is as it was. (The script's times leave the
-// program seconds to fill the heap before the click.)
+// outside the title, MenuSelect returns 0 and the screen is as it was. (The program fills the heap
+// when the click has come; the script leaves it more than a second before moving the mouse.)
 TEST(MenuProgram, AMenuThatRunsToTheEndOfTheHeap) {
   struct Case {
     const char* key;
@@ -67,9 +67,9 @@ TEST(MenuProgram, AMenuThatRunsToTheEndOfTheHeap) {
     SCOPED_TRACE(c.key);
     std::string work = VDR_TEST_WORK;
     std::string before = work + "/huge_menu_before.pbm", pulled = work + "/huge_menu_pulled.pbm";
-    std::string script = std::string("300:key ") + c.key + ";5000:dump " + before +
-                         ";6000:down 20 10;6300:move 20 200;6600:dump " + pulled +
-                         ";6900:move 300 5;7200:up 300 5;15000:quit";
+    std::string script = std::string("300:key ") + c.key + ";1000:dump " + before +
+                         ";1500:down 20 10;3000:move 20 200;3300:dump " + pulled +
+                         ";3600:move 300 5;3900:up 300 5;15000:quit";
     std::string after = work + "/huge_menu_after.pbm";
     StartedProgram started = start_program("huge_menu", {game_dir("huge_menu")},
                                            {{"VDR_SCRIPT", script}, {"VDR_DUMP", after}, {"VDR_MAXSLICES", "40000"}});
