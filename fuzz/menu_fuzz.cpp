@@ -44,10 +44,10 @@ void check_layout(const std::vector<uint8_t>& m) {
   menu_scan(m.data(), uint32_t(m.size()), &l);
   require(l.endPos <= l.size && l.titleLen <= 255);
   for (int k = 1; k <= l.count; k++) {
-    uint32_t off = menu_item_offset(m.data(), l, k);
+    uint32_t off = menu_item_offset(m.data(), l.size, k);
     require(off > MENU_TITLE && off + 1 + m[off] + ITEM_ATTRS <= l.endPos && m[off] != 0);
   }
-  require(menu_item_offset(m.data(), l, l.count + 1) == 0);
+  require(menu_item_offset(m.data(), l.size, l.count + 1) == 0);
 }
 
 // The record in emulated memory after an edit: the list ends with its end byte as the last byte.

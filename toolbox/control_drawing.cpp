@@ -34,6 +34,10 @@ struct TitleFont {
   int ascent, descent, width;
 };
 
+// contrlTitle copied out of the record: the record may lie anywhere, also where its title runs past
+// the top of emulated memory, and is read as the accessors read it, wrapping to address 0.
+void read_title(uint32_t c, uint8_t out[256]) { ram_read(out, c + CTL_TITLE, rb(c + CTL_TITLE) + 1); }
+
 TitleFont title_setup(uint32_t port, uint32_t c, SavedText* saved) {
   ram_read(saved->bytes, port + TEXT_FIELDS, sizeof saved->bytes);
   bool windowFont = rb(c + CTL_DEF_PROC) & 8;
@@ -46,14 +50,18 @@ TitleFont title_setup(uint32_t port, uint32_t c, SavedText* saved) {
   TitleFont f{};
   int widMax, leading;
   qd_font_info(port, &f.ascent, &f.descent, &widMax, &leading);
-  f.width = qd_text_width(port, g_ram + c + CTL_TITLE + 1, rb(c + CTL_TITLE));
+  uint8_t title[256];
+  read_title(c, title);
+  f.width = qd_text_width(port, title + 1, title[0]);
   return f;
 }
 
 void draw_title(uint32_t port, uint32_t c, int h, int v) {
   ww(port + PORT_PN_LOC, static_cast<uint32_t>(v));
   ww(port + PORT_PN_LOC + 2, static_cast<uint32_t>(h));
-  qd_draw_text(port, g_ram + c + CTL_TITLE + 1, rb(c + CTL_TITLE));
+  uint8_t title[256];
+  read_title(c, title);
+  qd_draw_text(port, title + 1, title[0]);
 }
 
 void draw_button(uint32_t port, uint32_t c, PackedRect r) {

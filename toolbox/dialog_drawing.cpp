@@ -47,7 +47,7 @@ std::vector<uint8_t> handle_text(uint32_t h, uint32_t limit) {
 void draw_stat_text(uint32_t dialog, uint32_t rec) {
   uint32_t h = rl(rec + ITEM_HANDLE);
   if (!h || !mm_is_handle(h) || !(rl(h) & ADDR_MASK)) return;
-  std::vector<uint8_t> text = handle_text(h, 0xFFFFFFFF);
+  std::vector<uint8_t> text = handle_text(h, ITEM_TEXT_MAX);
   uint8_t out[EXPAND_MAX];
   int n = expand(text.data(), static_cast<int>(text.size()), out);
   qd_fill_rect(dialog, item_rect(rec), PAT_WHITE, MODE_PAT_COPY);
@@ -129,8 +129,11 @@ void text_box(uint32_t port, const uint8_t* text, int length, PackedRect r) {
 }
 
 void draw_item(uint32_t dialog, int n) {
-  uint32_t rec = item_rec(dialog, n);
-  if (!rec || rect_left(item_rect(rec)) > HIDDEN_LEFT) return;
+  if (uint32_t rec = item_rec(dialog, n)) draw_item_at(dialog, n, rec);
+}
+
+void draw_item_at(uint32_t dialog, int n, uint32_t rec) {
+  if (rect_left(item_rect(rec)) > HIDDEN_LEFT) return;
   uint32_t saved = qd_port();
   qd_setport(dialog);
   ww(dialog + PORT_TX_FONT, 0);
@@ -164,11 +167,9 @@ void draw_item(uint32_t dialog, int n) {
 void dlg_draw(uint32_t dialog) {
   uint32_t saved = qd_port();
   qd_setport(dialog);
-  int count = item_count(dialog);
-  for (int n = 1; n <= count; n++) {
-    uint32_t rec = item_rec(dialog, n);
-    if (rec && !item_is_control(item_type(rec))) draw_item(dialog, n);
-  }
+  ItemWalk walk = item_walk(dialog);
+  while (uint32_t rec = item_next(&walk))
+    if (!item_is_control(item_type(rec))) draw_item_at(dialog, walk.n, rec);
   ctl_draw_all(dialog);
   qd_setport(saved);
 }

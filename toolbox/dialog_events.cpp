@@ -6,6 +6,7 @@
 
 #include "core/call68k.h"
 #include "core/host_tick.h"
+#include "core/log.h"
 #include "core/memory.h"
 #include "core/memory_manager.h"
 #include "host/audio.h"
@@ -34,7 +35,7 @@ int disabled_gives_zero(uint32_t dialog, int item) {
 
 uint32_t text_length(uint32_t rec) {
   uint32_t h = rl(rec + ITEM_HANDLE);
-  return mm_is_handle(h) ? mm_handlesize(h) : 0;
+  return mm_is_handle(h) ? std::min(mm_handlesize(h), ITEM_TEXT_MAX) : 0;
 }
 
 // Makes item the edit field with the selection given; the old field is redrawn, then the new one.
@@ -75,16 +76,22 @@ int default_button(uint32_t dialog) {
   return item;
 }
 
+// The first edit text after the current edit field, wrapping around to the first of all.
 int tab(uint32_t dialog) {
-  int count = item_count(dialog), start = edit_field(dialog) + 1;  // 0-based index of the item after
-  for (int i = 0; i < count; i++) {
-    int item = (start + i) % count + 1;
-    uint32_t rec = item_rec(dialog, item);
-    if (rec && (item_type(rec) & 0x7F) == ITEM_EDIT_TEXT) {
-      activate_field(dialog, item, 0, static_cast<int>(text_length(rec)));
-      return 0;
+  int after = edit_field(dialog) + 1;  // the item number of the current field, 0 when there is none
+  int first = 0, next = 0;
+  uint32_t firstRec = 0, nextRec = 0;
+  ItemWalk walk = item_walk(dialog);
+  while (uint32_t rec = item_next(&walk)) {
+    if ((item_type(rec) & 0x7F) != ITEM_EDIT_TEXT) continue;
+    if (!first) first = walk.n, firstRec = rec;
+    if (walk.n > after) {
+      next = walk.n, nextRec = rec;
+      break;
     }
   }
+  if (!next) next = first, nextRec = firstRec;
+  if (next) activate_field(dialog, next, 0, static_cast<int>(text_length(nextRec)));
   return 0;
 }
 
@@ -116,9 +123,9 @@ void edit_key(uint32_t dialog, uint32_t rec, int ch) {
   uint32_t h = rl(rec + ITEM_HANDLE);
   bool isHandle = mm_is_handle(h) && (rl(h) & ADDR_MASK);
   uint32_t size = isHandle ? mm_handlesize(h) : 0;
-  std::vector<uint8_t> text(size);
-  if (size) ram_read(text.data(), rl(h) & ADDR_MASK, size);
-  int len = static_cast<int>(size);
+  std::vector<uint8_t> text(std::min(size, ITEM_TEXT_MAX));
+  if (!text.empty()) ram_read(text.data(), rl(h) & ADDR_MASK, static_cast<uint32_t>(text.size()));
+  int len = static_cast<int>(text.size());
   int& s = g_sel_start;
   int& e = g_sel_end;
   s = std::clamp(s, 0, len);
@@ -148,6 +155,9 @@ void edit_key(uint32_t dialog, uint32_t rec, int ch) {
     changed = true;
     e = s = s + 1;
   }
+  if (changed && size > ITEM_TEXT_MAX)
+    logf_("[dlg] edit text of %u bytes is longer than an edit field holds; cut to %u\n", size,
+          static_cast<uint32_t>(text.size()));
   if (changed && mm_sethandlesize(h, static_cast<uint32_t>(text.size())) == 0 && !text.empty())
     ram_write(rl(h) & ADDR_MASK, text.data(), static_cast<uint32_t>(text.size()));
   g_caret_on = 1;

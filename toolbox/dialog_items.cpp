@@ -36,19 +36,28 @@ uint32_t item_rec(uint32_t dialog, int n) {
   return off < 0 ? 0 : l.addr + static_cast<uint32_t>(off);
 }
 
+uint32_t item_next(ItemWalk* walk) {
+  ListBytes l = list_of(walk->dialog);
+  if (!l.size) return 0;
+  const uint8_t* bytes = g_ram + l.addr;
+  bool same = walk->n > 0 && l.addr == walk->addr && l.size == walk->size;
+  int32_t off = same ? ditl_next(bytes, l.size, walk->n, walk->off) : ditl_offset(bytes, l.size, walk->n + 1);
+  if (off < 0) return 0;
+  *walk = ItemWalk{walk->dialog, walk->n + 1, l.addr, l.size, static_cast<uint32_t>(off)};
+  return l.addr + walk->off;
+}
+
 int item_type(uint32_t rec) { return static_cast<int>(rb(rec + ITEM_TYPE)); }
 
 PackedRect item_rect(uint32_t rec) { return argrect(rec + ITEM_RECT); }
 
 int find_item(uint32_t dialog, int h, int v) {
-  int count = item_count(dialog);
-  for (int n = 1; n <= count; n++) {
-    uint32_t rec = item_rec(dialog, n);
-    if (!rec) break;
+  ItemWalk walk = item_walk(dialog);
+  while (uint32_t rec = item_next(&walk)) {
     PackedRect r = item_rect(rec);
     int grow = (item_type(rec) & 0x7F) == ITEM_EDIT_TEXT ? 3 : 0;
     if (rect_left(r) - grow <= h && h < rect_right(r) + grow && rect_top(r) - grow <= v && v < rect_bottom(r) + grow)
-      return n;
+      return walk.n;
   }
   return 0;
 }

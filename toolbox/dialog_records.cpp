@@ -97,21 +97,17 @@ uint32_t make_dialog(uint32_t storage, PackedRect bounds, const uint8_t* title, 
   ww(d + DLG_DEF_ITEM, 1);
   wl(d + DLG_TEXT_H, 0);
   note_caller_list(d, callerList);
-  int count = item_count(d);
-  for (int k = 1; k <= count; k++) {
-    uint32_t rec = item_rec(d, k);
-    if (rec) make_item(d, k, rec);
-  }
+  ItemWalk walk = item_walk(d);
+  while (uint32_t rec = item_next(&walk)) make_item(d, walk.n, rec);
   if (visible) wm_show(d, 1);
   return d;
 }
 
 void dispose_dialog(uint32_t dialog, int freeStorage) {
   if (!dialog) return;
-  int count = item_count(dialog);
-  for (int k = 1; k <= count; k++) {
-    uint32_t rec = item_rec(dialog, k);
-    int kind = rec ? item_type(rec) & 0x7F : -1;
+  ItemWalk walk = item_walk(dialog);
+  while (uint32_t rec = item_next(&walk)) {
+    int kind = item_type(rec) & 0x7F;
     if (kind == ITEM_STAT_TEXT || kind == ITEM_EDIT_TEXT) {
       uint32_t h = rl(rec + ITEM_HANDLE);
       if (h) mm_disposhandle(h);

@@ -2,7 +2,6 @@
 // arguments (A = the TrapCall's args, the last argument at A+0), writes its result above them and pops
 // exactly the published parameter list. Unserved words go down the chain.
 #include <algorithm>
-#include <vector>
 
 #include "core/log.h"
 #include "core/memory.h"
@@ -124,18 +123,20 @@ void set_item(uint32_t A) {
 
 // Every visible dialog showing this text handle redraws its item; the active field gets a caret at the end.
 void redraw_text_handle(uint32_t handle, int length) {
-  // The window list lies in emulated memory, where a game can make it loop: each window is seen once.
-  std::vector<uint32_t> seen;
-  for (uint32_t w = rl(LM_WINDOW_LIST); w && std::find(seen.begin(), seen.end(), w) == seen.end();
-       w = rl(w + WIN_NEXT)) {
-    seen.push_back(w);
-    if (!dlg_is_dialog(w) || !rb(w + WIN_VISIBLE)) continue;
-    int count = item_count(w);
-    for (int n = 1; n <= count; n++) {
-      uint32_t rec = item_rec(w, n);
-      if (!rec || rl(rec + ITEM_HANDLE) != handle) continue;
-      if (n - 1 == sw(w + DLG_EDIT_FIELD)) g_sel_start = g_sel_end = length;
-      draw_item(w, n);
+  // The Window Manager's own windows, each once: the window list lies in emulated memory, where a game
+  // can make it loop or lead through records that are no windows. The order does not matter, as each
+  // dialog draws only into its own port.
+  uint32_t windows[WM_TABLE_SLOTS];
+  int count_windows = g_nwi;
+  for (int i = 0; i < count_windows; i++) windows[i] = g_wi[i].window;
+  for (int i = 0; i < count_windows; i++) {
+    uint32_t w = windows[i];
+    if (!wm_entry(w) || !dlg_is_dialog(w) || !rb(w + WIN_VISIBLE)) continue;
+    ItemWalk walk = item_walk(w);
+    while (uint32_t rec = item_next(&walk)) {
+      if (rl(rec + ITEM_HANDLE) != handle) continue;
+      if (walk.n - 1 == sw(w + DLG_EDIT_FIELD)) g_sel_start = g_sel_end = length;
+      draw_item_at(w, walk.n, rec);
     }
   }
 }

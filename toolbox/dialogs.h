@@ -36,6 +36,11 @@ constexpr int HIDE_SHIFT = 16384;   // HideDItem moves an item this far right
 
 inline bool item_is_control(int type) { return (type & 0x7C) == 4; }
 
+// The most of a text handle an item reads: TextEdit's limit of 32,767 bytes. Only an overwritten
+// handle header makes a longer text; a static text shows no more than its first EXPAND_MAX expanded
+// bytes anyway, and an edit field is edited as its first ITEM_TEXT_MAX bytes.
+constexpr uint32_t ITEM_TEXT_MAX = 32767;
+
 // The shared edit state: one selection for all dialogs.
 extern int g_sel_start, g_sel_end, g_caret_on;
 extern uint32_t g_caret_tick;
@@ -51,6 +56,7 @@ int dlg_is_dialog(uint32_t window);
 
 // Drawing.
 void draw_item(uint32_t dialog, int n);
+void draw_item_at(uint32_t dialog, int n, uint32_t rec);  // item n, whose record is known to lie at rec
 void dlg_draw(uint32_t dialog);
 void text_box(uint32_t port, const uint8_t* text, int length, PackedRect r);
 
@@ -69,6 +75,16 @@ extern uint32_t g_dlg_beeps;  // beeps the Dialog Manager has sounded
 // The item list, walked with its size checked on every call.
 int item_count(uint32_t dialog);
 uint32_t item_rec(uint32_t dialog, int n);  // emulated address of item n, 0 when there is none
+// Going through every item in order one step at a time, where item_rec would walk the list from its
+// start for each item (a damaged list may declare 32,767 items). Each step finds the list again: one
+// moved or resized since the last step (by a user item's 68k procedure) is walked again from its start.
+struct ItemWalk {
+  uint32_t dialog;
+  int n;                     // the item reached, 0 before the first step
+  uint32_t addr, size, off;  // the list as it was at that step, and the item's offset in it
+};
+inline ItemWalk item_walk(uint32_t dialog) { return ItemWalk{dialog, 0, 0, 0, 0}; }
+uint32_t item_next(ItemWalk* walk);  // the next item's record (its number in walk->n), 0 after the last
 int item_type(uint32_t rec);
 PackedRect item_rect(uint32_t rec);
 int find_item(uint32_t dialog, int h, int v);

@@ -9,22 +9,22 @@ int16_t declared_count(const uint8_t* list) { return static_cast<int16_t>((list[
 // Returns the number of whole items passed.
 template <typename Stop>
 int walk(const uint8_t* list, uint32_t size, Stop stop) {
-  if (!list || size < 2) return 0;
-  int declared = declared_count(list) + 1;  // below 0 for a damaged count: no items
-  uint32_t off = 2;
   int k = 0;
-  while (k < declared) {
-    if (size - off < ITEM_DATA) break;
-    uint32_t span = item_span(list[off + ITEM_LENGTH]);
-    if (size - off < span) break;
-    k++;
-    if (stop(off, k)) break;
-    off += span;
-  }
+  for (int32_t off = ditl_next(list, size, 0, 0); off >= 0;
+       off = ditl_next(list, size, k, static_cast<uint32_t>(off)))
+    if (stop(static_cast<uint32_t>(off), ++k)) break;
   return k;
 }
 
 }  // namespace
+
+int32_t ditl_next(const uint8_t* list, uint32_t size, int n, uint32_t off) {
+  if (!list || size < 2) return -1;
+  if (n >= declared_count(list) + 1) return -1;  // a count below -1 is damage: no items
+  uint32_t next = n == 0 ? 2 : off + item_span(list[off + ITEM_LENGTH]);
+  if (next > size || size - next < ITEM_DATA || size - next < item_span(list[next + ITEM_LENGTH])) return -1;
+  return static_cast<int32_t>(next);
+}
 
 int ditl_count(const uint8_t* list, uint32_t size) {
   return walk(list, size, [](uint32_t, int) { return false; });

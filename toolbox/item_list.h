@@ -22,6 +22,9 @@ inline uint32_t item_span(uint32_t n) { return ITEM_DATA + ((n + 1) & ~1u); }
 int ditl_count(const uint8_t* list, uint32_t size);
 // Byte offset of item n (1-based) in the list, or -1 when n is not one of its whole items.
 int32_t ditl_offset(const uint8_t* list, uint32_t size, int n);
+// One step of a walk: the offset of item n + 1, given item n's offset (n = 0: the first item; the
+// offset is then not used), or -1 when item n is the last whole item.
+int32_t ditl_next(const uint8_t* list, uint32_t size, int n, uint32_t off);
 
 constexpr int EXPAND_MAX = 1024;
 

@@ -26,17 +26,14 @@ constexpr int TITLE_BASELINE = 14;
 constexpr int WIDTH_WITH_KEY = 60;  // room for the mark, margins and the command-key column
 constexpr int WIDTH_WITHOUT_KEY = 30;
 constexpr int ITEM_HEIGHT = 16;
+// The pull-down of a menu this many items tall already reaches the end of QuickDraw's 16-bit plane
+// (its shadow row lies at 16 x 2046 + 21 = 32757). Only a damaged record holds more items, up to
+// millions of them: such a menu is measured as its first 2046 items, so that its height does not wrap
+// around to a small or negative value and measuring it takes no longer than for any real menu.
+constexpr int TALLEST_MENU_ITEMS = 2046;
 
 void fill(uint32_t port, int top, int left, int bottom, int right, const uint8_t* pat, int mode) {
   qd_fill_rect(port, rect_make(top, left, bottom, right), pat, mode);
-}
-
-// The title's characters inside the record (cut at its end for a damaged one).
-const uint8_t* title_of(uint32_t menu, int* len) {
-  MenuLayout l;
-  menu_layout(menu, &l);
-  *len = static_cast<int>(l.titleLen);
-  return g_ram + mdata(menu) + MENU_TITLE + 1;
 }
 
 int text_width(uint32_t port, const uint8_t* text, int len) {
@@ -54,9 +51,9 @@ void draw_title(uint32_t port, int i, bool hilited) {
   fill(port, 0, left, MENU_BAR_BOTTOM, right, PAT_WHITE, MODE_PAT_COPY);
   ww(port + PORT_PN_LOC, TITLE_BASELINE);
   ww(port + PORT_PN_LOC + 2, static_cast<uint32_t>(left + TITLE_INDENT));
-  int len;
-  const uint8_t* title = title_of(menu, &len);
-  qd_draw_text(port, title, len);
+  uint8_t title[256];
+  menu_title(menu, title);
+  qd_draw_text(port, title + 1, title[0]);
   if (!(menu_enable_flags(menu) & 1)) fill(port, 0, left, MENU_BAR_BOTTOM, right, PAT_GRAY, MODE_PAT_BIC);
   if (hilited) fill(port, 0, left, MENU_BAR_BOTTOM, right, PAT_BLACK, MODE_PAT_XOR);
 }
@@ -104,10 +101,10 @@ void menu_draw_bar() {
   fill(port, MENU_BAR_BOTTOM, 0, MENU_BAR_BOTTOM + 1, w, PAT_BLACK, MODE_PAT_COPY);
   int x = TITLE_START;
   for (int i = 0; i < g_nmenus; i++) {
-    int len;
-    const uint8_t* title = title_of(g_menus[i], &len);
+    uint8_t title[256];
+    menu_title(g_menus[i], title);
     g_tl[i] = static_cast<int16_t>(x);
-    x = static_cast<int16_t>(x + qd_text_width(port, title, len) + TITLE_PAD);
+    x = static_cast<int16_t>(x + qd_text_width(port, title + 1, title[0]) + TITLE_PAD);
     g_tr[i] = static_cast<int16_t>(x);
     draw_title(port, i, g_hilite_id != 0 && menu_id(g_menus[i]) == g_hilite_id);
   }
@@ -144,9 +141,12 @@ void calc_size(uint32_t menu) {
   uint32_t port = drawing ? d.port : 0;
   int width = 0, count;
   uint32_t item = menu_first_item(menu, &count);
+  count = std::min(count, TALLEST_MENU_ITEMS);
   for (int k = 1; k <= count; k++, item = menu_next_item(item)) {
     int extra = rb(item_attr(item, ATTR_KEY)) ? WIDTH_WITH_KEY : WIDTH_WITHOUT_KEY;
-    width = std::max(width, text_width(port, g_ram + item + 1, static_cast<int>(rb(item))) + extra);
+    uint8_t name[256];
+    menu_item_name(item, name);
+    width = std::max(width, text_width(port, name + 1, name[0]) + extra);
   }
   if (drawing) menu_end(&d);
   ww(p + MENU_WIDTH, static_cast<uint32_t>(width));

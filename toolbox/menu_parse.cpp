@@ -1,5 +1,15 @@
 #include "toolbox/menu_parse.h"
 
+namespace {
+
+// A record is whole when its name and its four attribute bytes lie inside; the item list ends at the
+// end byte, at the end of the bytes, or at a record cut short.
+bool whole_item(const uint8_t* bytes, uint32_t size, uint32_t p) {
+  return p < size && bytes[p] != 0 && p + 1 + bytes[p] + ITEM_ATTRS <= size;
+}
+
+}  // namespace
+
 void menu_scan(const uint8_t* bytes, uint32_t size, MenuLayout* out) {
   *out = MenuLayout{size, 0, 0, 0, size, 0};
   if (size <= MENU_TITLE) return;
@@ -11,9 +21,7 @@ void menu_scan(const uint8_t* bytes, uint32_t size, MenuLayout* out) {
   }
   out->titleLen = t;
   out->headerWhole = 1;
-  // A record is whole when its name and its four attribute bytes lie inside; the walk stops at the end
-  // byte, at the end of the bytes, or at a record cut short.
-  while (p < size && bytes[p] != 0 && p + 1 + bytes[p] + ITEM_ATTRS <= size) {
+  while (whole_item(bytes, size, p)) {
     p += 1 + bytes[p] + ITEM_ATTRS;
     out->count++;
   }
@@ -21,11 +29,14 @@ void menu_scan(const uint8_t* bytes, uint32_t size, MenuLayout* out) {
   out->endByte = p < size && bytes[p] == 0;
 }
 
-uint32_t menu_item_offset(const uint8_t* bytes, const MenuLayout& layout, int k) {
-  if (k < 1 || k > layout.count) return 0;
-  uint32_t p = MENU_TITLE + 1 + layout.titleLen;
-  for (int i = 1; i < k; i++) p += 1 + bytes[p] + ITEM_ATTRS;
-  return p;
+uint32_t menu_item_offset(const uint8_t* bytes, uint32_t size, int k) {
+  if (k < 1 || size <= MENU_TITLE) return 0;
+  uint32_t p = MENU_TITLE + 1 + bytes[MENU_TITLE];
+  for (int i = 1; whole_item(bytes, size, p); i++) {
+    if (i == k) return p;
+    p += 1 + bytes[p] + ITEM_ATTRS;
+  }
+  return 0;
 }
 
 namespace {

@@ -30,8 +30,10 @@ struct MenuLayout {
 };
 
 void menu_scan(const uint8_t* bytes, uint32_t size, MenuLayout* out);
-// Offset of item k's record (its name's length byte), or 0 when the record has no whole item k.
-uint32_t menu_item_offset(const uint8_t* bytes, const MenuLayout& layout, int k);
+// Offset of item k's record (its name's length byte), or 0 when the record has no whole item k. Only
+// the records before item k are walked, so finding an item costs no more in a long record than in a
+// short one.
+uint32_t menu_item_offset(const uint8_t* bytes, uint32_t size, int k);
 
 // One item of AppendMenu's text, its metacharacters applied.
 struct MenuItemText {

@@ -16,7 +16,11 @@ namespace {
 constexpr uint32_t TYPE_MBAR = 0x4D424152;  // 'MBAR'
 constexpr uint32_t TYPE_MENU = 0x4D454E55;  // 'MENU'
 
-uint32_t block_size(uint32_t menu) { return mdata(menu) ? mm_handlesize(menu) : 0; }
+uint32_t block_size(uint32_t menu) {
+  uint32_t size;
+  menu_bytes(menu, &size);
+  return size;
+}
 
 // The menu's layout and the address of its block, together.
 uint32_t layout_of(uint32_t menu, MenuLayout* l) {
@@ -70,14 +74,26 @@ uint32_t mdata(uint32_t menu) {
   return rl(menu) & ADDR_MASK;
 }
 
+uint32_t menu_bytes(uint32_t handle, uint32_t* size) {
+  uint32_t p = mdata(handle);
+  *size = p ? std::min(mm_handlesize(handle), RAM_SIZE - p) : 0;
+  return p;
+}
+
 void menu_layout(uint32_t menu, MenuLayout* out) {
-  uint32_t p = mdata(menu);
-  uint32_t size = p ? mm_handlesize(menu) : 0;
+  uint32_t size, p = menu_bytes(menu, &size);
   menu_scan(g_ram + p, size, out);
 }
 
 int16_t menu_id(uint32_t menu) {
   return block_size(menu) >= MENU_ID + 2 ? static_cast<int16_t>(rw(mdata(menu) + MENU_ID)) : 0;
+}
+
+void menu_title(uint32_t menu, uint8_t out[256]) {
+  uint32_t size, p = menu_bytes(menu, &size);
+  uint32_t n = size > MENU_TITLE ? std::min<uint32_t>(rb(p + MENU_TITLE), size - MENU_TITLE - 1) : 0;
+  out[0] = static_cast<uint8_t>(n);
+  ram_read(out + 1, p + MENU_TITLE + 1, n);
 }
 
 uint32_t menu_enable_flags(uint32_t menu) {
@@ -99,9 +115,8 @@ int menu_count_items(uint32_t menu) {
 }
 
 uint32_t menu_item_addr(uint32_t menu, int k) {
-  MenuLayout l;
-  uint32_t p = layout_of(menu, &l);
-  uint32_t off = menu_item_offset(g_ram + p, l, k);
+  uint32_t size, p = menu_bytes(menu, &size);
+  uint32_t off = menu_item_offset(g_ram + p, size, k);
   return off ? p + off : 0;
 }
 
@@ -196,9 +211,8 @@ void menu_set_enabled(uint32_t menu, int item, bool enabled) {
 
 uint32_t menu_get_new_mbar(int16_t id) {
   uint32_t mbar = rs_get(TYPE_MBAR, id);
-  uint32_t p = mdata(mbar);
+  uint32_t size, p = menu_bytes(mbar, &size);
   if (!p) return 0;
-  uint32_t size = mm_handlesize(mbar);
   int32_t count = mbar_count(g_ram + p, size);
   if (count < 0) return 0;
   if (count != static_cast<int16_t>(rw(p)))
@@ -207,7 +221,7 @@ uint32_t menu_get_new_mbar(int16_t id) {
   if (!list) return 0;
   ww(mdata(list), static_cast<uint32_t>(count));
   for (int32_t i = 0; i < count; i++) {
-    uint32_t menu = rs_get(TYPE_MENU, mbar_id(g_ram + mdata(mbar), i));
+    uint32_t menu = rs_get(TYPE_MENU, mbar_id(g_ram + p, i));
     if (menu) calc_size(menu);
     wl(mdata(list) + 2 + 4 * static_cast<uint32_t>(i), menu);
   }

@@ -14,10 +14,15 @@ extern int g_nmenus;
 
 // Address of the menu's block; 0 for a nil handle, a nil master pointer or anything not a handle.
 uint32_t mdata(uint32_t menu);
+// The block's address, with its size in *size: the handle's logical size, cut at the end of emulated
+// memory so that the bytes may be read through a host pointer (0 when there is no block).
+uint32_t menu_bytes(uint32_t handle, uint32_t* size);
 // The menu's layout, found by a bounds-checked walk over its block (size 0 when there is none).
 void menu_layout(uint32_t menu, MenuLayout* out);
 // The header fields; a record too short to hold one reads it as 0 (so such a menu counts as disabled).
 int16_t menu_id(uint32_t menu);
+// The title as a Pascal string, cut at the end of the record.
+void menu_title(uint32_t menu, uint8_t out[256]);
 uint32_t menu_enable_flags(uint32_t menu);
 // Item k of a menu with these flags is enabled: the whole menu is, and k is above 31 or has its bit.
 bool menu_item_enabled(uint32_t flags, int k);
@@ -39,6 +44,8 @@ uint32_t menu_item_attr(uint32_t menu, int k, int which);
 enum : int { ATTR_ICON = 0, ATTR_KEY = 1, ATTR_MARK = 2, ATTR_STYLE = 3 };
 inline uint32_t item_attr(uint32_t item, int which) { return item + 1 + rb(item) + static_cast<uint32_t>(which); }
 inline uint32_t menu_next_item(uint32_t item) { return item + 1 + rb(item) + ITEM_ATTRS; }
+// The item's name as a Pascal string.
+inline void menu_item_name(uint32_t item, uint8_t out[256]) { ram_read(out, item, rb(item) + 1); }
 void menu_set_item(uint32_t menu, int k, uint32_t text);
 void menu_delete_item(uint32_t menu, int k);
 // EnableItem and DisableItem: item 0 is the whole menu; items above 31 are always enabled.

@@ -49,8 +49,10 @@ void draw_item(uint32_t port, uint32_t menu, PackedRect r, int k, bool hilited) 
   uint8_t mark = static_cast<uint8_t>(rb(item_attr(item, ATTR_MARK)));
   uint8_t key = static_cast<uint8_t>(rb(item_attr(item, ATTR_KEY)));
   wb(port + PORT_TX_FACE, rb(item_attr(item, ATTR_STYLE)));
+  uint8_t name[256];
+  menu_item_name(item, name);
   if (mark) draw_at(port, left + 3, baseline, &mark, 1);
-  draw_at(port, left + 15, baseline, g_ram + item + 1, static_cast<int>(rb(item)));
+  draw_at(port, left + 15, baseline, name + 1, name[0]);
   wb(port + PORT_TX_FACE, 0);
   if (key) {
     const uint8_t command[2] = {COMMAND_MARK, key};
@@ -94,8 +96,10 @@ void pull_down(uint32_t port, int i, Pulldown* pd) {
   qd_frame_rect(port, pd->rect);
   fill(port, 21, right, bottom + 1, right + 1, PAT_BLACK, MODE_PAT_COPY);  // shadow right of the frame
   fill(port, bottom, left + 2, bottom + 1, right + 1, PAT_BLACK, MODE_PAT_COPY);  // and under it
-  int n = menu_count_items(menu);
-  for (int k = 1; k <= n; k++) draw_item(port, menu, pd->rect, k, false);
+  // Items are drawn down to the last saved row: the rest lie off the screen, and a damaged record may
+  // hold millions of them.
+  for (int k = 1; top + ITEM_HEIGHT * k - 15 < end && menu_item_addr(menu, k); k++)
+    draw_item(port, menu, pd->rect, k, false);
   hle_dirty();
 }
 
@@ -135,7 +139,7 @@ int item_at(const Pulldown& pd, int h, int v) {
       v >= rect_bottom(r))
     return 0;
   int k = (v - rect_top(r) - 1) / ITEM_HEIGHT + 1;
-  return k <= menu_count_items(pd.menu) ? k : 0;
+  return menu_item_addr(pd.menu, k) ? k : 0;
 }
 
 int fold(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; }

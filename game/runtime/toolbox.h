@@ -393,6 +393,11 @@ static inline long MenuKey(short ch) {
   __asm__ volatile(VDR_SAVE_SP VDR_RL VDR_PW(1) VDR_TRAP(0xA93E) VDR_GL(0) : "=d"(r) : "r"(ch) : "memory", "a4");
   return r;
 }
+static inline short CountMItems(MenuHandle m) {
+  short r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PL(1) VDR_TRAP(0xA950) VDR_GW(0) : "=d"(r) : "r"(m) : "memory", "a4");
+  return r;
+}
 static inline void HiliteMenu(short id) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_TRAP(0xA938) VDR_RESTORE_SP : : "r"(id) : "memory", "a4"); }
 static inline void EnableItem(MenuHandle m, short item) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_TRAP(0xA939) VDR_RESTORE_SP : : "r"(m), "r"(item) : "memory", "a4"); }
 static inline void DisableItem(MenuHandle m, short item) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_TRAP(0xA93A) VDR_RESTORE_SP : : "r"(m), "r"(item) : "memory", "a4"); }
@@ -431,6 +436,28 @@ static inline void DrawControls(WindowPtr w) { __asm__ volatile(VDR_SAVE_SP VDR_
 static inline DialogPtr GetNewDialog(short id, void* storage, WindowPtr behind) {
   DialogPtr r;
   __asm__ volatile(VDR_SAVE_SP VDR_RL VDR_PW(1) VDR_PL(2) VDR_PL(3) VDR_TRAP(0xA97C) VDR_GL(0) : "=r"(r) : "r"(id), "r"(storage), "r"(behind) : "memory", "a4");
+  return r;
+}
+static inline DialogPtr NewDialog(void* storage, const Rect* bounds, ConstStr255Param title, Boolean visible,
+                                  short procID, WindowPtr behind, Boolean goAway, long refCon, Handle items) {
+  DialogPtr r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RL VDR_PL(1) VDR_PL(2) VDR_PL(3) VDR_PB(4) VDR_PW(5) VDR_PL(6) VDR_PB(7) VDR_PL(8)
+                   VDR_PL(9) VDR_TRAP(0xA97D) VDR_GL(0)
+                   : "=r"(r)
+                   : "r"(storage), "r"(bounds), "r"(title), "d"(visible), "r"(procID), "r"(behind), "d"(goAway),
+                     "r"(refCon), "r"(items)
+                   : "memory", "a4");
+  return r;
+}
+static inline Boolean DialogSelect(const EventRecord* e, DialogPtr* d, short* item) {
+  Boolean r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PL(1) VDR_PL(2) VDR_PL(3) VDR_TRAP(0xA980) VDR_GB(0) : "=d"(r) : "r"(e), "r"(d), "r"(item) : "memory", "a4");
+  return r;
+}
+static inline void DrawDialog(DialogPtr d) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA981) VDR_RESTORE_SP : : "r"(d) : "memory", "a4"); }
+static inline short FindDItem(DialogPtr d, Point p) {
+  short r;
+  __asm__ volatile(VDR_SAVE_SP VDR_RW VDR_PL(1) VDR_PL(2) VDR_TRAP(0xA984) VDR_GW(0) : "=d"(r) : "r"(d), "r"(vdr_point(p)) : "memory", "a4");
   return r;
 }
 static inline void ModalDialog(void* filter, short* item) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_TRAP(0xA991) VDR_RESTORE_SP : : "r"(filter), "r"(item) : "memory", "a4"); }

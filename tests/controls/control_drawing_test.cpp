@@ -231,4 +231,20 @@ TEST_F(ControlDrawing, DrawingSetsThePenAndKeepsThePortsTextAndThePort) {
   EXPECT_EQ(rw(window + PORT_PN_SIZE), 1u);
 }
 
+// A record the game has moved to the top of memory by overwriting its master pointer: the title runs
+// past $FFFFFF and is read on from address 0, as every access to emulated memory wraps there, and the
+// control looks as it did in its own block.
+TEST_F(ControlDrawing, ARecordRunningPastTheTopOfMemoryIsReadAsItWraps) {
+  uint32_t h = control(10, 20, 26, 120, 1, 1, 0, 1, "Sound");
+  Rows drawn = screen(10, 20, 26, 120);
+  uint8_t record[CTL_RECORD_SIZE];
+  ram_read(record, rec(h), CTL_RECORD_SIZE);
+  constexpr uint32_t TOP = 0xFFFFE8;  // the title's length byte lands on address $10
+  ram_write(TOP, record, CTL_RECORD_SIZE);
+  wl(h, TOP);
+  ram_fill(SCREEN_BASE, 0, static_cast<uint32_t>(g_scr_rb * g_scr_h));
+  ctl_draw(h);
+  EXPECT_EQ(screen(10, 20, 26, 120), drawn);
+}
+
 }  // namespace

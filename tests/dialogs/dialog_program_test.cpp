@@ -95,4 +95,31 @@ TEST(DialogProgram, AlertsOverTheStageNibbles) {
   EXPECT_EQ(golden_screen_mismatch(slurp(dump), std::string(DLG_GOLDEN_DIR) + "/alert.pbm", BELOW_MENU_BAR), "");
 }
 
+// An edit field whose text handle's header says 2 GB, then one that says 4 GB: a backspace into it
+// removes the selected "Hello" from what an edit field holds, its first 32,767 bytes, which the
+// handle keeps.
+TEST(DialogProgram, AKeyIntoAnEditFieldWhoseHandleSaysGigabytes) {
+  for (const char* size : {"2", "4"}) {
+    SCOPED_TRACE(size);
+    std::string script = std::string("300:key ") + size + ";600:key \\b;5000:quit";
+    StartedProgram started =
+        start_program("huge_edit_text", {game_dir("huge_edit_text")}, {{"VDR_SCRIPT", script}, {"VDR_MAXSLICES", "20000"}});
+    ProgramRun run = finish_program(started, 60000);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("[DebugStr] item 1 size 32762\n"), std::string::npos) << run.log;
+  }
+}
+
+// A dialog of 32,767 items, as many as an item list's count word can declare: making it, drawing it
+// and finding its last item 16 times, a click on its last item and disposing of it take a walk over
+// the list each, not one per item (which made the run last over a minute).
+TEST(DialogProgram, ADialogOfAsManyItemsAsAListCanDeclare) {
+  StartedProgram started = start_program("huge_item_list", {game_dir("huge_item_list")},
+                                         {{"VDR_SCRIPT", "1000:click 130 110;20000:quit"}, {"VDR_MAXSLICES", "20000"}});
+  ProgramRun run = finish_program(started, 30000);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("[DebugStr] find 32766\n"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("[DebugStr] click 32767\n"), std::string::npos) << run.log;
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Dialog records, items, events and editing, alerts and the Dialog Manager trap words.
 #include "dialogs/dialog_fixture.h"
+#include "tests/core/allocation_probe.h"
 
 namespace {
 
@@ -60,6 +61,51 @@ TEST_F(DialogTest, AKeyThatChangesNothingLeavesTheHandleAsItIs) {
   for (int key : {0x1C, 0x1D, int('a'), 1}) dialog_event(d, key_event(key));
   EXPECT_EQ(rl(h), block);
   EXPECT_EQ(mm_handlesize(h), 600u);
+}
+
+// Text handles whose header says they hold 2 GB, which the Memory Manager cuts at the end of the heap
+// (about 12 MB here): the edit field is edited as its first ITEM_TEXT_MAX bytes, a key that changes it
+// leaves it that long (and says so), one that does not leaves it alone, and neither a key nor drawing
+// the dialog makes a host allocation of more than twice that.
+TEST_F(DialogTest, TextHandlesWhoseHeaderSaysTwoGigabytes) {
+  uint32_t d = dialog(FORM);
+  uint32_t edit = text_of(d, 2), stat = text_of(d, 3);
+  for (uint32_t h : {edit, stat}) wl((rl(h) & ADDR_MASK) - 8, 0x80000000);
+  ASSERT_GT(mm_handlesize(edit), 10u << 20);
+  ww(d + DLG_EDIT_FIELD, 1);
+  g_sel_start = g_sel_end = 0x7FFFFFFF;
+  uint32_t unchanged = 0;
+  std::string log;
+  size_t largest = largest_allocation_during([&] {
+    EXPECT_EQ(dialog_event(d, key_event(0x1C)), 2);  // left arrow: from the end of the edited text
+    unchanged = mm_handlesize(edit);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog_event(d, key_event(8)), 2);
+    log = testing::internal::GetCapturedStderr();
+    dlg_draw(d);
+  });
+  EXPECT_LE(largest, 2 * ITEM_TEXT_MAX);
+  EXPECT_GT(unchanged, 10u << 20);
+  EXPECT_EQ(g_sel_start, int(ITEM_TEXT_MAX) - 2);
+  EXPECT_EQ(mm_handlesize(edit), ITEM_TEXT_MAX - 1);
+  EXPECT_EQ(text(d, 2).substr(0, 5), "Hello");
+  EXPECT_NE(log.find("[dlg] edit text of "), std::string::npos) << log;
+}
+
+// SetIText redraws the item in the Window Manager's own dialogs only: a record the game links into the
+// window list itself, however much it looks like a dialog, is not drawn into.
+TEST_F(DialogTest, SetITextLeavesRecordsThatAreNoWindowsAlone) {
+  uint32_t d = dialog(FORM);
+  uint32_t fake = mm_newptr(DIALOG_SIZE, 0);
+  ram_move(fake, d, DIALOG_SIZE);  // d's items, regions and port fields
+  ww(fake + PORT_TX_SIZE, 9);
+  wl(fake + WIN_NEXT, rl(LM_WINDOW_LIST));
+  wl(LM_WINDOW_LIST, fake);
+  put_pstr(0x6100, "New");
+  call(0xA98F, {L(text_of(d, 2)), L(0x6100)});
+  EXPECT_EQ(text(d, 2), "New");
+  EXPECT_EQ(g_sel_start, 3);
+  EXPECT_EQ(rw(fake + PORT_TX_SIZE), 9u);
 }
 
 TEST_F(DialogTest, SelITextClampsBothEnds) {

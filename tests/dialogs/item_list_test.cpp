@@ -119,6 +119,23 @@ TEST_F(DialogItems, EveryWalkChecksTheListsCurrentSize) {
   EXPECT_EQ(item_rec(d, 1), 0u);
 }
 
+// A walk over the items takes one step per item and finds the list again at every step: a list moved
+// (grown past its block) or cut between two steps is read where and as it is now.
+TEST_F(DialogItems, AWalkFollowsTheListWhenItMovesOrShrinks) {
+  uint32_t d = dialog_with(list(3, {item(4, "OK"), item(8, "Hello"), item(16, "abcd"), item(0, "")}));
+  uint32_t h = rl(d + DLG_ITEMS);
+  ItemWalk walk = item_walk(d);
+  EXPECT_EQ(item_next(&walk), item_rec(d, 1));
+  EXPECT_EQ(item_next(&walk), item_rec(d, 2));
+  uint32_t block = rl(h);
+  ASSERT_EQ(mm_sethandlesize(h, 200), 0);
+  ASSERT_NE(rl(h), block);
+  EXPECT_EQ(item_next(&walk), item_rec(d, 3));
+  EXPECT_EQ(walk.n, 3);
+  mm_sethandlesize(h, 2 + 16 + 20 + 18);  // item 4 is cut
+  EXPECT_EQ(item_next(&walk), 0u);
+}
+
 TEST_F(DialogItems, FindItemGrowsEditTextByThree) {
   Bytes edit = item(16, "abc"), button = item(4, "OK");
   auto place = [](Bytes& b, int t, int l, int bo, int r) {

@@ -3,6 +3,7 @@
 // byte whatever the release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,6 +156,43 @@ TEST_F(MenuSelect, MenuPushedLeftToTheScreenEdge) {
   EXPECT_EQ(pulled[10][left], '#');
   EXPECT_EQ(pulled[10][511], '#');
   EXPECT_EQ(pulled[10][left + 1], '.');
+}
+
+// A menu block at the top of the heap whose header says it holds $7FFFFFF0 bytes and whose bytes after
+// the title are non-zero up to the end of the heap, so that it reads as thousands of items: CountMItems
+// counts the whole ones before the heap's end, and pulling it down shows what fits on the screen,
+// touches neither the bar nor the rows it did not save, and leaves the screen as it was. (Item 4096
+// would lie at row 16 x 4096 + 4, which is row 4 in 16-bit coordinates.)
+TEST_F(MenuSelect, AMenuWhoseHeaderRunsToTheEndOfTheHeap) {
+  constexpr uint32_t HEAP_END = 0xD00000;
+  ASSERT_NE(mm_newptr(mm_freemem() - 70000, 0), 0u);
+  put_pstr(STR, "Big");
+  uint32_t m = menu_new(128, STR);
+  uint32_t p = mdata(m), first = p + MENU_TITLE + 4;
+  wl(p - 8, 0x7FFFFFF0);
+  std::fill(g_ram + first, g_ram + HEAP_END, 0x01);  // items named "\x01" with every attribute 1
+  int count = static_cast<int>((HEAP_END - first) / 6);
+  ASSERT_GT(count, 4096);
+  TrapCall tc = call(menu_trap, 0xA950, {{4, m}});  // CountMItems
+  EXPECT_EQ(rw(ARGS_AT + tc.pop), static_cast<uint32_t>(count) & 0xFFFF);
+  EXPECT_EQ(menu_count_items(m), count);
+  EXPECT_EQ(menu_item_addr(m, count), first + 6 * static_cast<uint32_t>(count - 1));
+  EXPECT_EQ(menu_item_addr(m, count + 1), 0u);
+
+  menu_insert(m, 0);
+  EXPECT_EQ(rw(p + MENU_HEIGHT), 16u * 2046) << "as tall as a pull-down can be";
+  menu_draw_bar();
+  hilite(128);
+  Rows bar = screen_rows(0, 0, 19, 80);
+  hilite(0);
+  std::vector<uint8_t> before = screen_bytes();
+  Rows pulled;
+  press(20, 10);
+  g_steps = {[&] { pulled = screen_rows(0, 0, 342, 80); }, [] { host_inject(2, 300, 200, 0, 0); }};
+  EXPECT_EQ(menu_select(20, 10), 0u);
+  EXPECT_EQ(Rows(pulled.begin(), pulled.begin() + 19), bar) << "the bar with the title inverted";
+  for (int v : {19, 100, 341}) EXPECT_EQ(pulled[v][10], '#') << "the menu's left edge on row " << v;
+  EXPECT_TRUE(screen_bytes() == before);
 }
 
 }  // namespace

@@ -52,4 +52,35 @@ TEST(MenuProgram, MenuSelectAndMenuKeyThroughTheScript) {
   EXPECT_TRUE(read_file(before) == run.dump) << "the screen differs after the menus closed";
 }
 
+// A menu whose header says $7FFFFFF0 bytes and whose bytes are non-zero up to the end of the heap, in
+// items of 6 bytes (about two million of them, a narrow menu at the title) or of 260 bytes (a menu
+// wider than the screen, pushed left to end at its right edge): CountMItems counts the whole ones
+// below the heap's end; pulled down, the menu reaches the bottom of the screen; released on the bar
+// outside the title, MenuSelect returns 0 and the screen is as it was. (The program fills the heap
+// when the click has come; the script leaves it more than a second before moving the mouse.)
+TEST(MenuProgram, AMenuThatRunsToTheEndOfTheHeap) {
+  struct Case {
+    const char* key;
+    int edge;  // a column of the menu's frame
+  };
+  for (const Case& c : {Case{"1", 10}, Case{"f", 511}}) {
+    SCOPED_TRACE(c.key);
+    std::string work = VDR_TEST_WORK;
+    std::string before = work + "/huge_menu_before.pbm", pulled = work + "/huge_menu_pulled.pbm";
+    std::string script = std::string("300:key ") + c.key + ";1000:dump " + before +
+                         ";1500:down 20 10;3000:move 20 200;3300:dump " + pulled +
+                         ";3600:move 300 5;3900:up 300 5;15000:quit";
+    std::string after = work + "/huge_menu_after.pbm";
+    StartedProgram started = start_program("huge_menu", {game_dir("huge_menu")},
+                                           {{"VDR_SCRIPT", script}, {"VDR_DUMP", after}, {"VDR_MAXSLICES", "40000"}});
+    ProgramRun run = finish_program(started, 60000);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("[DebugStr] count matches\n"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[DebugStr] select 0\n"), std::string::npos) << run.log;
+    EXPECT_EQ(black_pixels(read_file(pulled), c.edge, 20, c.edge + 1, 342), 342 - 20) << "the menu's frame";
+    ASSERT_FALSE(read_file(before).empty());
+    EXPECT_TRUE(read_file(before) == run.dump) << "the screen differs after the menu closed";
+  }
+}
+
 }  // namespace
