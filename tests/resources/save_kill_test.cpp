@@ -82,11 +82,21 @@ TEST(SaveKill, AKillAtAnyMomentLeavesTheOldOrTheNewSaveAndTheNextStartTidiesUp) 
   fs::path settings = save / "VDR Settings.rsrc", scores = save / ".rsrc" / "Scores";
   uint32_t last_settings = 0, last_scores = 0;
   int inside_a_save = 0;
+  // The first run is killed as soon as its first save is there, which measures how long start-up and
+  // one save take on this machine (a sanitized build on a loaded machine is several times slower); the
+  // later kills are spread over that time and 700 ms of saves after it.
+  int first_save_ms = 0;
   constexpr int KILLS = 30;
   for (int i = 0; i < KILLS; i++) {
     StartedProgram p = start_program("kill", {game_dir("rsrc_save_loop")}, {{"VDR_SAVE", save.string()}});
     ASSERT_GT(p.pid, 0);
-    sleep_ms(40 + (i * 997) % 700);  // moments spread over start-up and many saves
+    if (i == 0) {
+      auto start = std::chrono::steady_clock::now();
+      ASSERT_TRUE(wait_for(settings, 60000)) << "no save within a minute";
+      first_save_ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    } else {
+      sleep_ms(40 + (i * 997) % (700 + first_save_ms));  // moments spread over start-up and many saves
+    }
     kill(p.pid, SIGKILL);
     ProgramRun r = finish_program(p);
     ASSERT_EQ(r.status, 128 + SIGKILL) << "the program ended before the kill:\n" << r.log;
