@@ -48,6 +48,23 @@ void rgn_view(RegionView* out, uint32_t rgn) {
   out->isRect = rw(b) == RGN_RECT_SIZE;
   out->maskAddr = (b + 10) & ADDR_MASK;
   out->maskRowBytes = static_cast<uint32_t>(rect_right(out->bbox) - rect_left(out->bbox) + 7) >> 3;
+  // A mask region's rows lie in its own block, which holds all of them unless the game overwrote the
+  // box or rgnSize: rows past the block's end are clear, not read from the blocks that follow, so an
+  // overwritten box costs no more than the block it names.
+  int top = rect_top(out->bbox), height = rect_bottom(out->bbox) - top;
+  if (!out->isRect && height > 0 && out->maskRowBytes > 0) {
+    uint32_t size = mm_handlesize(rgn);
+    uint32_t held = size > RGN_RECT_SIZE ? (size - RGN_RECT_SIZE) / out->maskRowBytes : 0;
+    if (static_cast<uint32_t>(height) > held)
+      out->bbox = rect_make(top, rect_left(out->bbox), top + static_cast<int>(held), rect_right(out->bbox));
+  }
+}
+
+// The box of the pixels a region has: rgnBBox, cut to the mask rows its block holds.
+static PackedRect held_bbox(uint32_t rgn) {
+  RegionView rv;
+  rgn_view(&rv, rgn);
+  return rv.bbox;
 }
 
 int rgn_contains(uint32_t rgn, int h, int v) {
@@ -257,7 +274,7 @@ static PackedRect box_union(PackedRect a, PackedRect b) {
 }
 
 void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
-  PackedRect ba = rgn_bbox(a), bb = rgn_bbox(b);
+  PackedRect ba = held_bbox(a), bb = held_bbox(b);
   PackedRect sect = rect_sect(ba, bb);
   if (rgn_is_rect(a) && rgn_is_rect(b)) {
     if (op == 0) return rgn_set_rect(dst, sect);
@@ -362,7 +379,7 @@ static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
 }
 
 void rgn_inset(uint32_t rgn, int dh, int dv) {
-  PackedRect bb = rgn_bbox(rgn);
+  PackedRect bb = held_bbox(rgn);
   if (rgn_is_rect(rgn)) {
     PackedRect r = rect_make(rect_top(bb) + dv, rect_left(bb) + dh, rect_bottom(bb) - dv, rect_right(bb) - dh);
     rgn_set_rect(rgn, r);
