@@ -16,7 +16,7 @@ seconds=${2:-600}
 shift $(( $# < 2 ? $# : 2 ))
 
 case "$target" in
-  trap) defaults=(-max_len=190 -len_control=0 -timeout=30) ;;
+  trap) defaults=(-max_len=238 -len_control=0 -timeout=30) ;;
   font|pict) defaults=(-max_len=4096) ;;
   *) defaults=(-max_len=8192) ;;
 esac

@@ -10,6 +10,18 @@
 // port, a region, a resource, a window, a control, a menu, a dialog), $FC one of four small 68k routines (return, loop for ever, return 1, pop
 // 8 bytes and return), so pointer arguments and call-back procedures are mostly meaningful.
 //
+// Damage trailer: bytes past the first 190 (trap word, registers, 128 stack bytes) are 6-byte entries
+// T O V0 V1 V2 V3 that overwrite a live object before the call, as a game can overwrite any record or
+// block header it sees. T % 64 picks the object from a table (the handles and the pointer blocks above,
+// the window's and the dialog's regions, titles and controls, the dialog's item list and an item's
+// text; a disposed one is skipped), T >> 6 what is written: 0 the header long O % 3 (owner, logical
+// size, capacity, 12 bytes before the block's data), 1 the long V at O into the block, 2 the word V0 V1,
+// 3 the byte V0; O is taken modulo the block's logical size, so writes stay in the object. Longs go
+// through the tags above, so a field can name another live object. After the call every byte the
+// trailer wrote that still holds the written value gets its old value back, so one input's damage does
+// not reach the next. Shorter inputs have no trailer and mean what they meant before it existed; the
+// scratch area repeats only the first 190 bytes.
+//
 // Bounds: a trap that runs 68k code or waits stops once the code runs 300,000 instructions, jumps
 // where no code can be (the program would stop there with its bad-jump report) or reads the clock
 // 10,000 times (each read advances it 1 ms): the quit flag is then set, as when the player quits, and
@@ -54,6 +66,23 @@ constexpr Region RESTORED[] = {{0, 0x3000}, {0xD00000, 0xF00000}, {0xFE0000, 0x1
 std::vector<uint8_t> g_saved[std::size(RESTORED)];
 std::vector<uint8_t> g_cpu;
 std::vector<uint32_t> g_objects;
+
+// An object the damage trailer can overwrite: a handle (its block is *h) or a pointer block.
+struct Target {
+  uint32_t ref;
+  bool handle;
+};
+std::vector<Target> g_targets;
+
+// One byte the trailer wrote: where, what was there, what it wrote.
+struct Damage {
+  uint32_t addr;
+  uint8_t old, written;
+};
+std::vector<Damage> g_damage;
+
+constexpr size_t PREFIX = 2 + 15 * 4 + 128;  // trap word, registers, stack
+constexpr size_t ENTRY = 6;
 int64_t g_steps = 0, g_clock_reads = 0;
 uint32_t g_now = 0;
 
@@ -186,6 +215,22 @@ void start_machine() {
   for (uint32_t object : {window, control, menu, dialog}) g_objects.push_back(object);
   g_objects.push_back(0);
 
+  // What the damage trailer can reach: the handles and pointer blocks above, then the handles the
+  // window and the dialog hold (regions, title, controls, the item list and the static text's handle).
+  for (size_t i = 0; i < 6; i++) g_targets.push_back({g_objects[i], true});
+  g_targets.push_back({g_objects[7], true});   // the region
+  g_targets.push_back({g_objects[8], false});  // thePort
+  g_targets.push_back({g_objects[9], true});   // 'CODE' 0
+  g_targets.push_back({window, false});
+  g_targets.push_back({control, true});
+  g_targets.push_back({menu, true});
+  g_targets.push_back({dialog, false});
+  uint32_t item_list = rl(dialog + 156);
+  g_targets.push_back({item_list, true});
+  for (uint32_t w : {window, dialog})
+    for (uint32_t field : {114u, 118u, 122u, 24u, 28u, 134u, 140u}) g_targets.push_back({rl(w + field), true});
+  g_targets.push_back({rl((rl(item_list) & ADDR_MASK) + 18), true});  // item 2's text handle
+
   for (size_t i = 0; i < std::size(RESTORED); i++)
     g_saved[i].assign(g_ram + RESTORED[i].start, g_ram + RESTORED[i].end);
   g_cpu.resize(m68k_context_size());
@@ -210,6 +255,67 @@ uint32_t value_of(uint32_t v) {
 
 uint32_t read_be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
+void damage_byte(uint32_t addr, uint8_t value) {
+  addr &= ADDR_MASK;
+  g_damage.push_back({addr, uint8_t(rb(addr)), value});
+  wb(addr, value);
+}
+
+void damage_bytes(uint32_t addr, uint32_t value, int count) {
+  for (int i = 0; i < count; i++) damage_byte(addr + i, uint8_t(value >> (8 * (count - 1 - i))));
+}
+
+// The block of a target, 0 when it is gone (disposed, or its master pointer or header overwritten by an
+// earlier call), with its logical size.
+uint32_t target_block(const Target& t, uint32_t* size) {
+  if (t.handle) {
+    if (!mm_is_handle(t.ref)) return 0;
+    uint32_t data = rl(t.ref) & ADDR_MASK;
+    if (mm_recover(data) != t.ref) return 0;
+    *size = mm_handlesize(t.ref);
+    return data;
+  }
+  if (rl(t.ref - 12) != 0) return 0;  // a pointer block has no owner; a freed one has $FFFFFFFF
+  *size = mm_ptrsize(t.ref);
+  return t.ref;
+}
+
+// Applies the trailer's entries in order; every target is looked up before any damage, so an entry
+// that overwrites a header does not change where a later one lands.
+void apply_damage(const uint8_t* p, size_t size) {
+  struct Place {
+    uint32_t data, size;
+  };
+  std::vector<Place> places;
+  for (const Target& t : g_targets) {
+    Place pl{0, 0};
+    pl.data = target_block(t, &pl.size);
+    places.push_back(pl);
+  }
+  for (; size >= ENTRY; p += ENTRY, size -= ENTRY) {
+    const Place& pl = places[(p[0] & 0x3F) % places.size()];
+    if (pl.data == 0) continue;
+    uint32_t v = read_be32(p + 2);
+    int kind = p[0] >> 6;
+    if (kind == 0) {
+      damage_bytes(pl.data - 12 + 4 * (p[1] % 3), value_of(v), 4);
+    } else if (pl.size != 0) {
+      uint32_t at = pl.data + p[1] % pl.size;
+      if (kind == 1) damage_bytes(at, value_of(v), 4);
+      else if (kind == 2) damage_bytes(at, v >> 16, 2);
+      else damage_bytes(at, v >> 24, 1);
+    }
+  }
+}
+
+// Puts back every damaged byte the call left as the trailer wrote it, newest first, so bytes written
+// twice end with their first value. A byte the call rewrote keeps what the call made of it.
+void undo_damage() {
+  for (auto d = g_damage.rbegin(); d != g_damage.rend(); ++d)
+    if (rb(d->addr) == d->written) wb(d->addr, d->old);
+  g_damage.clear();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -221,6 +327,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   restore_machine();
   uint32_t word = 0xA000 | (((data[0] << 8) | data[1]) & 0x0FFF);
+  const uint8_t* trailer = data + PREFIX;
+  size_t trailer_size = size > PREFIX ? size - PREFIX : 0;
+  size -= trailer_size;
   data += 2;
   size -= 2;
 
@@ -238,8 +347,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t i = 0; i + 4 <= stack_bytes; i += 4) wl(STACK + 8 + i, value_of(read_be32(data + i)));
   for (uint32_t i = stack_bytes & ~3u; i < stack_bytes; i++) wb(STACK + 8 + i, data[i]);
 
+  apply_damage(trailer, trailer_size);
   uint32_t saved_sp = STACK;
   m68k_set_reg(M68K_REG_SP, saved_sp);
   call_trap(word);
+  undo_damage();
   return 0;
 }

@@ -2,6 +2,7 @@
 // from the window list, front to back. Content that stays visible is never touched, so the game's
 // drawing there stays; content that becomes visible is erased to the window's background pattern and
 // added to its update region, and the game repaints it on the update event.
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,10 +107,20 @@ void wm_compose() {
   g_compose_depth++;
   if (getenv("VDR_COMPLOG")) logf_("[compose] from %06X\n", cpu_reg(M68K_REG_PPC) & ADDR_MASK);
   uint32_t covered = rgn_new(), vis = rgn_new(), scratch = rgn_new();
+  // A nextWindow the game overwrote can lead back to a window already composed: composing it again
+  // would cover it with itself and repeat the whole chain until the walk limit.
+  std::bitset<WM_TABLE_SLOTS> composed;
   uint32_t w = first_window();
   for (int n = 0; w && n < WM_LIST_LIMIT; w = next_window(w), n++) {
     WindowEntry* e = wm_entry(w);
     if (!e) continue;
+    if (composed[e - g_wi]) {
+      static bool logged = false;  // once: every composition would meet the loop again
+      if (!logged) logf_("[win] WindowList loops back to %06X; the rest of it is not composed\n", w);
+      logged = true;
+      break;
+    }
+    composed[e - g_wi] = true;
     if (!rb(w + WIN_VISIBLE)) {
       rgn_set_rect(rl(w + PORT_VIS_RGN), 0);
       rgn_set_rect(e->exposedRgn, 0);

@@ -124,6 +124,38 @@ TEST_F(Regions, MasksLongerThanTheMemoryAreNeverBuilt) {
   }
 }
 
+// A game can overwrite a region's box. A mask region has only the rows its block holds: rows the box
+// names beyond them are clear, instead of being read from the blocks that follow (and, for a box of
+// 65,534 x 65,534, making every operation scan half a gigabyte).
+TEST_F(Regions, AMaskRegionHasOnlyTheRowsItsBlockHolds) {
+  struct Case {
+    const char* what;
+    bool oval;           // a 4 x 4 oval (4 mask rows held), else a rectangle made rgnSize $7FFF (none held)
+    PackedRect damaged;  // the box written over the region's own
+  };
+  const Case cases[] = {
+      {"oval box made taller", true, rect_make(0, 0, 30000, 4)},
+      {"rectangle turned mask, box wide open", false, rect_make(-32767, -32767, 32767, 32767)},
+      {"rectangle turned mask, box 2000 square", false, rect_make(0, 0, 2000, 2000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qd_reset_memory();
+    uint32_t a = rgn_new(), held = rgn_new();  // held's block header follows a's block: not all 0
+    if (c.oval) rgn_from_oval(a, rect_make(0, 0, 4, 4));
+    rgn_copy(a, held);
+    uint32_t b = rl(a) & ADDR_MASK;
+    ww(b, 0x7FFF);
+    rect_put(b + 2, c.damaged);
+    EXPECT_EQ(rgn_contains(a, 3, 7), 0);
+    uint32_t d = rgn_new();
+    rgn_op(d, a, a, 1);
+    EXPECT_EQ(region_bytes(d), region_bytes(held));
+    rgn_op(d, a, rect_rgn(-32767, -32767, 32767, 2), 0);
+    EXPECT_EQ(rgn_bbox(d), c.oval ? rect_make(0, 0, 4, 2) : 0);
+  }
+}
+
 TEST_F(Regions, FromMaskTightensTheBox) {
   uint32_t r = rgn_new();
   RegionMask m;

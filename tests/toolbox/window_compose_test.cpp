@@ -202,4 +202,22 @@ TEST_F(Compose, InvisibleWindowsNeitherCoverNorShow) {
   expect_desktop(rect_make(40, 38, 203, 263));
 }
 
+// A nextWindow overwritten to lead back to a window already composed ends the walk there: each window
+// is composed once, so the front one keeps its visible content instead of being covered by itself.
+TEST_F(Compose, AWindowListThatLoopsBackComposesEachWindowOnce) {
+  for (int back_to_self : {0, 1}) {
+    SCOPED_TRACE(back_to_self ? "front window names itself" : "back window names the front one");
+    wm_reset();
+    wm_init();
+    uint32_t back = new_window(rect_make(200, 300, 300, 450), "Back");
+    uint32_t front = new_window(rect_make(60, 40, 200, 260), "Front");
+    ASSERT_EQ(rl(front + WIN_NEXT), back);
+    wl((back_to_self ? front : back) + WIN_NEXT, front);
+    wm_compose();
+    EXPECT_EQ(bbox_of(front, PORT_VIS_RGN), rect_make(0, 0, 140, 220));
+    if (!back_to_self) EXPECT_EQ(bbox_of(back, PORT_VIS_RGN), rect_make(0, 0, 100, 150));
+    expect_black(rect_make(41, 39, 42, 261));  // the front window's frame top
+  }
+}
+
 }  // namespace
