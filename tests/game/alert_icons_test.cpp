@@ -13,6 +13,7 @@
 #include "game/reversi_rules.h"
 #include "game/reversi_search.h"
 #include "tests/core/run_program.h"
+#include "tests/game/stand_in_chooser.h"
 
 namespace {
 
@@ -86,19 +87,6 @@ std::string game_ending_in_a_note() {
     }
   }
   return "";
-}
-
-// A stand-in for the host's file chooser that gives the answers in turn, one per call.
-std::string stand_in_chooser(const fs::path& dir, const std::vector<std::string>& answers) {
-  fs::create_directories(dir);
-  std::ofstream list(dir / "answers.txt");
-  for (const std::string& a : answers) list << a << "\n";
-  list.close();
-  fs::path script = dir / "zenity";
-  std::string answers_file = (dir / "answers.txt").string();
-  std::ofstream(script) << "#!/bin/sh\nhead -n 1 '" << answers_file << "'\nsed -i 1d '" << answers_file << "'\n";
-  fs::permissions(script, fs::perms::owner_all);
-  return dir.string() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
 }
 
 }  // namespace

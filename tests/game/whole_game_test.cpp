@@ -18,6 +18,7 @@
 #include "game/reversi_rules.h"
 #include "game/reversi_search.h"
 #include "tests/core/run_program.h"
+#include "tests/game/stand_in_chooser.h"
 
 namespace {
 
@@ -50,21 +51,6 @@ struct Script {
 std::string read_file(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-// A stand-in for the host's file chooser: records its arguments and gives the answers in turn, one
-// per call.
-std::string stand_in_chooser(const fs::path& dir, const std::vector<std::string>& answers) {
-  fs::create_directories(dir);
-  std::ofstream list(dir / "answers.txt");
-  for (const std::string& a : answers) list << a << "\n";
-  list.close();
-  fs::path script = dir / "zenity";
-  std::string answers_file = (dir / "answers.txt").string();
-  std::ofstream(script) << "#!/bin/sh\necho \"$@\" >> '" << (dir / "arguments.txt").string() << "'\n"
-                        << "head -n 1 '" << answers_file << "'\nsed -i 1d '" << answers_file << "'\n";
-  fs::permissions(script, fs::perms::owner_all);
-  return dir.string() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
 }
 
 // The lines the game wrote through DebugStr, in order.
