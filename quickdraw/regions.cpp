@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/memory.h"
 #include "core/memory_manager.h"
@@ -362,42 +363,70 @@ void rgn_offset(uint32_t rgn, int dh, int dv) {
 
 // One axis of InsetRgn on a mask, as runs of set pixels: a positive amount shrinks each run by d at
 // both ends (a pixel stays when its whole window lies in the run), a negative one grows it by -d
-// within the box. Horizontal runs are rows; vertical ones are handled on the transposed problem below.
+// within the box. Horizontal runs are rows; vertical ones are handled a whole row of bytes at a time
+// below. A grown run starts where the ones before it have not already set the row, so each byte is
+// written about once however far the runs grow.
 static void inset_rows(const RegionMask* in, RegionMask* out, int d) {
   for (int r = 0; r < in->height; r++) {
     const uint8_t* row = in->data + static_cast<size_t>(r) * in->rowBytes;
     uint8_t* orow = out->data + static_cast<size_t>(r) * out->rowBytes;
-    int c = 0;
+    int c = 0, covered = 0;
     while (c < in->width) {
       if (!row[c >> 3] && !(c & 7)) { c += 8; continue; }
       if (!((row[c >> 3] >> (7 - (c & 7))) & 1)) { c++; continue; }
       int a = c;
       while (c < in->width && ((row[c >> 3] >> (7 - (c & 7))) & 1)) c++;
-      int lo = a + d, hi = c - d;
-      row_span(orow, std::max(lo, 0), std::min(hi, in->width), false);
+      int lo = std::max(a + d, covered), hi = std::min(c - d, in->width);
+      row_span(orow, std::max(lo, 0), hi, false);
+      covered = std::max(covered, hi);
     }
   }
 }
 
+// The vertical axis: output row r is the AND (shrinking) or the OR (growing) of the input rows
+// r - |d| .. r + |d|, rows outside the box counting as clear (a window that leaves the box is not
+// wholly set). Done in time independent of |d|: the rows, padded with |d| clear rows at both ends, are
+// cut into blocks as long as the window; every window spans at most two neighbouring blocks, so it is
+// the combination of a suffix of one block (kept for each row, computed backwards) and a prefix of the
+// next (carried along while going forwards).
 static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
-  size_t rbytes = in->rowBytes;
-  int n = in->height;
-  for (int r = 0; r < n; r++) {
-    uint8_t* orow = out->data + static_cast<size_t>(r) * rbytes;
-    int k0 = r - std::abs(d), k1 = r + std::abs(d);
-    if (d > 0) {  // every row of the window must be inside the box and set
-      if (k0 < 0 || k1 >= n) continue;
-      memcpy(orow, in->data + static_cast<size_t>(k0) * rbytes, rbytes);
-      for (int k = k0 + 1; k <= k1; k++) {
-        const uint8_t* row = in->data + static_cast<size_t>(k) * rbytes;
-        for (size_t i = 0; i < rbytes; i++) orow[i] &= row[i];
-      }
+  const int n = in->height;
+  const size_t rb = in->rowBytes;
+  const bool grow = d < 0;
+  if (n <= 0 || rb == 0) return;
+  int a = std::abs(d);
+  if (!grow && 2 * a + 1 > n) return;  // every window leaves the box: the mask stays clear
+  if (grow) a = std::min(a, n - 1);    // a wider window sees every row either way
+  const int w = 2 * a + 1, padded = n + w - 1;
+  auto padded_row = [&](int i) -> const uint8_t* {
+    return i >= a && i < a + n ? in->data + static_cast<size_t>(i - a) * rb : nullptr;
+  };
+  auto combine = [&](uint8_t* acc, const uint8_t* row, bool first) {
+    if (first) {
+      if (row) memcpy(acc, row, rb);
+      else memset(acc, 0, rb);
+    } else if (grow) {
+      if (row) for (size_t k = 0; k < rb; k++) acc[k] |= row[k];
     } else {
-      for (int k = std::max(k0, 0); k <= std::min(k1, n - 1); k++) {
-        const uint8_t* row = in->data + static_cast<size_t>(k) * rbytes;
-        for (size_t i = 0; i < rbytes; i++) orow[i] |= row[i];
-      }
+      if (row) for (size_t k = 0; k < rb; k++) acc[k] &= row[k];
+      else memset(acc, 0, rb);
     }
+  };
+  // Suffixes of the blocks, for the rows where windows start.
+  std::vector<uint8_t> suffix(static_cast<size_t>(n) * rb), cur(rb);
+  int last = std::min(((n - 1) / w + 1) * w, padded) - 1;
+  for (int i = last; i >= 0; i--) {
+    combine(cur.data(), padded_row(i), i == last || i % w == w - 1);
+    if (i < n) memcpy(suffix.data() + static_cast<size_t>(i) * rb, cur.data(), rb);
+  }
+  // Prefixes of the blocks, for the rows where windows end: window r ends at row r + w - 1.
+  for (int i = 0; i < padded; i++) {
+    combine(cur.data(), padded_row(i), i % w == 0);
+    int r = i - (w - 1);
+    if (r < 0) continue;
+    uint8_t* orow = out->data + static_cast<size_t>(r) * rb;
+    const uint8_t* s = suffix.data() + static_cast<size_t>(r) * rb;
+    for (size_t k = 0; k < rb; k++) orow[k] = grow ? (s[k] | cur[k]) : (s[k] & cur[k]);
   }
 }
 

@@ -325,6 +325,59 @@ TEST_F(Regions, InsetAndOffsetMatchThePixelSetModel) {
   }
 }
 
+// Insets far larger than the region, each axis alone: a shrink by half the height or more leaves
+// nothing, a growth by more than the height reaches every row from every other, and a window of any
+// size costs the same (a game may pass 30,000).
+TEST_F(Regions, InsetsOfAnySizeMatchThePixelSetModel) {
+  std::mt19937 rng(77);
+  for (int iter = 0; iter < 300; iter++) {
+    uint32_t r = rgn_new();
+    RegionMask m;
+    mask_init(&m, rect_make(0, 0, 10, 12));
+    for (int v = 0; v < 10; v++)
+      for (int h = 0; h < 12; h++)
+        if (rng() % 3) mask_set(&m, h, v);
+    from_mask(r, &m);
+    mask_free(&m);
+    Pixels p = pixels_of(r);
+    bool horizontal = iter % 2;
+    int d = static_cast<int>(rng() % 29) - 14;
+    Pixels want;
+    for (int v = -16; v < 26; v++)
+      for (int h = -16; h < 28; h++) {
+        bool all = true, any = false;
+        for (int k = -std::abs(d); k <= std::abs(d); k++) {
+          bool x = horizontal ? p.count({v, h + k}) : p.count({v + k, h});
+          all &= x;
+          any |= x;
+        }
+        if (d >= 0 ? all : any) want.insert({v, h});
+      }
+    if (rgn_is_rect(r)) continue;  // the rectangular path is checked above
+    rgn_inset(r, horizontal ? d : 0, horizontal ? 0 : d);
+    ASSERT_EQ(region_bytes(r), normal_form(want)) << "iteration " << iter << (horizontal ? " dh " : " dv ") << d;
+    mm_disposhandle(r);
+  }
+  // A checkerboard grown by 100 columns and 30,000 rows (60,064 rows of 33 bytes: the mask fits),
+  // without going through the 60,001 rows of each window: its even rows span columns -100 to 162, its
+  // odd ones -99 to 163, and every row but the first and the last sees both.
+  uint32_t r = rgn_new();
+  RegionMask m;
+  mask_init(&m, rect_make(0, 0, 64, 64));
+  for (int v = 0; v < 64; v++)
+    for (int h = (v & 1); h < 64; h += 2) mask_set(&m, h, v);
+  from_mask(r, &m);
+  mask_free(&m);
+  rgn_inset(r, -100, -30000);
+  EXPECT_EQ(rgn_bbox(r), rect_make(-30000, -100, 30064, 164));
+  EXPECT_EQ(rgn_contains(r, 163, -30000), 0);
+  EXPECT_EQ(rgn_contains(r, -100, -30000), 1);
+  EXPECT_EQ(rgn_contains(r, 163, -29999), 1);
+  EXPECT_EQ(rgn_contains(r, -100, 30062), 1);
+  EXPECT_EQ(rgn_contains(r, -100, 30063), 0);
+  EXPECT_EQ(rgn_contains(r, 163, 30063), 1);
+}
+
 }  // namespace
 
 namespace {
