@@ -94,7 +94,7 @@ int rgn_empty(uint32_t rgn) { return rect_empty(rgn_bbox(rgn)); }
 
 // ---- Scratch masks ----
 
-int mask_fits(PackedRect box) { return mask_length(box) <= MASK_LIMIT; }
+int mask_fits(PackedRect box) { return mask_length(box) <= RAM_SIZE; }
 
 int mask_init(RegionMask* m, PackedRect box) {
   if (!mask_fits(box)) {

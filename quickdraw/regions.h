@@ -55,7 +55,6 @@ void rgn_from_round(uint32_t rgn, PackedRect r, int ovalWidth, int ovalHeight);
 // A mask longer than the whole emulated memory could never be stored as a region's record, and would
 // cost host memory and time in proportion (a box of 65,534 x 65,534 pixels takes 512 MB): such a box
 // is refused, and the region being made degrades to that box, as when its mask finds no room in the heap.
-constexpr uint64_t MASK_LIMIT = 0x1000000;
 int mask_fits(PackedRect box);
 int mask_init(RegionMask* m, PackedRect box);
 void mask_free(RegionMask* m);

@@ -76,7 +76,7 @@ uint32_t mdata(uint32_t menu) {
 
 uint32_t menu_bytes(uint32_t handle, uint32_t* size) {
   uint32_t p = mdata(handle);
-  *size = p ? std::min(mm_handlesize(handle), RAM_SIZE - p) : 0;
+  *size = p ? mm_handlesize(handle) : 0;
   return p;
 }
 

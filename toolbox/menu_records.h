@@ -14,8 +14,8 @@ extern int g_nmenus;
 
 // Address of the menu's block; 0 for a nil handle, a nil master pointer or anything not a handle.
 uint32_t mdata(uint32_t menu);
-// The block's address, with its size in *size: the handle's logical size, cut at the end of emulated
-// memory so that the bytes may be read through a host pointer (0 when there is no block).
+// The block's address, with its size in *size: the handle's logical size, which the Memory Manager
+// cuts at the end of the heap, so the bytes may be read through a host pointer (0 when there is no block).
 uint32_t menu_bytes(uint32_t handle, uint32_t* size);
 // The menu's layout, found by a bounds-checked walk over its block (size 0 when there is none).
 void menu_layout(uint32_t menu, MenuLayout* out);

@@ -116,9 +116,6 @@ TEST_F(Recording, AFullRecordingDropsLaterShapesAndSaysSoOnce) {
   EXPECT_EQ(region_bytes(rgn), bytes({0, 10, 0, 0, 0, 0, 0, 4, 0, 2}));
 }
 
-// The scan-line fill against the rule it implements, over seeded random polygons: a pixel is inside
-// when an odd number of the crossings of its row's centre lies at or left of the pixel's centre, the
-// crossings counted over every sloped line in recording order (here far fewer than 510 per row).
 // A recorded frame wider than a mask can be (its box's mask would be longer than the whole memory)
 // gives its box, without a mask being built.
 TEST_F(Recording, AShapeTooWideForAMaskGivesItsBox) {
@@ -129,6 +126,9 @@ TEST_F(Recording, AShapeTooWideForAMaskGivesItsBox) {
   EXPECT_EQ(rgn_bbox(rgn), rect_make(-32000, -32000, 32000, 32000));
 }
 
+// The scan-line fill against the rule it implements, over seeded random polygons: a pixel is inside
+// when an odd number of the crossings of its row's centre lies at or left of the pixel's centre, the
+// crossings counted over every sloped line in recording order (here far fewer than 510 per row).
 TEST_F(Recording, RandomPolygonsFillAsTheEvenOddRuleSays) {
   std::mt19937 rng(11);
   for (int round = 0; round < 40; round++) {

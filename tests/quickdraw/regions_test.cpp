@@ -258,6 +258,24 @@ struct Model {
   }
 };
 
+// One axis of InsetRgn on a pixel set, over the pixels of area: a pixel is kept when every pixel
+// within |d| of it along the axis is set (d >= 0), or when any is (d < 0), so a run shrinks (or grows)
+// by |d| at both ends.
+Pixels inset_axis(const Pixels& in, int d, bool horizontal, PackedRect area) {
+  Pixels out;
+  for (int v = rect_top(area); v < rect_bottom(area); v++)
+    for (int h = rect_left(area); h < rect_right(area); h++) {
+      bool all = true, any = false;
+      for (int k = -std::abs(d); k <= std::abs(d); k++) {
+        bool x = horizontal ? in.count({v, h + k}) : in.count({v + k, h});
+        all &= x;
+        any |= x;
+      }
+      if (d >= 0 ? all : any) out.insert({v, h});
+    }
+  return out;
+}
+
 TEST_F(Regions, OperationsMatchThePixelSetModel) {
   Model model;
   for (int iter = 0; iter < 500; iter++) {
@@ -293,27 +311,14 @@ TEST_F(Regions, InsetAndOffsetMatchThePixelSetModel) {
     int dh = static_cast<int>(model.rng() % 7) - 3, dv = static_cast<int>(model.rng() % 7) - 3;
     bool rect = rgn_is_rect(r);
     PackedRect box = rgn_bbox(r);
-    // Each axis by its own amount, horizontally first: a run shrinks (or grows) by |d| at both ends.
-    auto axis = [](const Pixels& in, int d, bool horizontal) {
-      Pixels out;
-      for (int v = -40; v < 60; v++)
-        for (int h = -40; h < 80; h++) {
-          bool all = true, any = false;
-          for (int k = -std::abs(d); k <= std::abs(d); k++) {
-            bool x = horizontal ? in.count({v, h + k}) : in.count({v + k, h});
-            all &= x;
-            any |= x;
-          }
-          if (d >= 0 ? all : any) out.insert({v, h});
-        }
-      return out;
-    };
     Pixels want;
     if (rect) {
       for (int v = rect_top(box) + dv; v < rect_bottom(box) - dv; v++)
         for (int h = rect_left(box) + dh; h < rect_right(box) - dh; h++) want.insert({v, h});
     } else {
-      want = axis(axis(p, dh, true), dv, false);
+      // Each axis by its own amount, horizontally first.
+      PackedRect area = rect_make(-40, -40, 60, 80);
+      want = inset_axis(inset_axis(p, dh, true, area), dv, false, area);
     }
     rgn_inset(r, dh, dv);
     ASSERT_EQ(region_bytes(r), normal_form(want)) << "iteration " << iter << " inset " << dh << "," << dv;
@@ -339,21 +344,10 @@ TEST_F(Regions, InsetsOfAnySizeMatchThePixelSetModel) {
         if (rng() % 3) mask_set(&m, h, v);
     from_mask(r, &m);
     mask_free(&m);
-    Pixels p = pixels_of(r);
     bool horizontal = iter % 2;
     int d = static_cast<int>(rng() % 29) - 14;
-    Pixels want;
-    for (int v = -16; v < 26; v++)
-      for (int h = -16; h < 28; h++) {
-        bool all = true, any = false;
-        for (int k = -std::abs(d); k <= std::abs(d); k++) {
-          bool x = horizontal ? p.count({v, h + k}) : p.count({v + k, h});
-          all &= x;
-          any |= x;
-        }
-        if (d >= 0 ? all : any) want.insert({v, h});
-      }
     if (rgn_is_rect(r)) continue;  // the rectangular path is checked above
+    Pixels want = inset_axis(pixels_of(r), d, horizontal, rect_make(-16, -16, 26, 28));
     rgn_inset(r, horizontal ? d : 0, horizontal ? 0 : d);
     ASSERT_EQ(region_bytes(r), normal_form(want)) << "iteration " << iter << (horizontal ? " dh " : " dv ") << d;
     mm_disposhandle(r);
