@@ -98,19 +98,6 @@ bool rect_in_rgn(PackedRect r, uint32_t rgn) {
   return false;
 }
 
-// Regions in normal form have equal bytes exactly when they have equal pixels. The bytes compared are
-// the region's own (rgn_size), never more than its header and mask: an overwritten handle size would
-// otherwise compare megabytes of whatever follows the region in the heap.
-bool equal_rgn(uint32_t a, uint32_t b) {
-  uint32_t n = rgn_size(a);
-  if (n != rgn_size(b)) return false;
-  uint32_t pa = rl(a) & ADDR_MASK, pb = rl(b) & ADDR_MASK;
-  if (pa + n <= RAM_SIZE && pb + n <= RAM_SIZE) return memcmp(g_ram + pa, g_ram + pb, n) == 0;
-  for (uint32_t i = 0; i < n; i++)
-    if (rb(pa + i) != rb(pb + i)) return false;
-  return true;
-}
-
 // ---- Pixels, scrolling, numbers ----
 
 bool get_pixel(uint32_t port, int h, int v) {
@@ -461,7 +448,7 @@ void qd_trap(uint32_t trap, TrapCall* tc) {
     case 0xA8E0: rgn_offset(rl(A + 4), sw(A + 2), sw(A)); tc->pop = 8; return;
     case 0xA8E1: rgn_inset(rl(A + 4), sw(A + 2), sw(A)); tc->pop = 8; return;
     case 0xA8E2: put_bool(A + 4, rgn_empty(rl(A))); tc->pop = 4; return;
-    case 0xA8E3: put_bool(A + 8, equal_rgn(rl(A + 4), rl(A))); tc->pop = 8; return;
+    case 0xA8E3: put_bool(A + 8, rgn_equal(rl(A + 4), rl(A))); tc->pop = 8; return;
     case 0xA8E4:
     case 0xA8E5:
     case 0xA8E6:

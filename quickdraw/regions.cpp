@@ -59,6 +59,19 @@ uint32_t rgn_size(uint32_t rgn) {
   return static_cast<uint32_t>(std::min<uint64_t>(size, record));
 }
 
+// Regions in normal form have equal bytes exactly when they have equal pixels. The bytes compared are
+// the region's own (rgn_size), never more than its header and mask: an overwritten handle size would
+// otherwise compare megabytes of whatever follows the region in the heap.
+int rgn_equal(uint32_t a, uint32_t b) {
+  uint32_t n = rgn_size(a);
+  if (n != rgn_size(b)) return 0;
+  uint32_t pa = block_of(a), pb = block_of(b);
+  if (pa + n <= RAM_SIZE && pb + n <= RAM_SIZE) return memcmp(g_ram + pa, g_ram + pb, n) == 0;
+  for (uint32_t i = 0; i < n; i++)
+    if (rb(pa + i) != rb(pb + i)) return 0;
+  return 1;
+}
+
 void rgn_view(RegionView* out, uint32_t rgn) {
   uint32_t b = block_of(rgn);
   if (!b) {

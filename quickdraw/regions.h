@@ -40,6 +40,7 @@ void rgn_view(RegionView* out, uint32_t rgn);
 // The bytes of a region: its handle's size, but no more than its record (10 for a rectangle, 10 + the
 // mask its box describes), so an overwritten handle size never reaches the rest of the heap.
 uint32_t rgn_size(uint32_t rgn);
+int rgn_equal(uint32_t a, uint32_t b);  // EqualRgn: the same pixels, by the same bytes
 int rgn_contains(uint32_t rgn, int h, int v);
 int rgn_empty(uint32_t rgn);
 void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op);  // 0 sect, 1 union, 2 a minus b, 3 xor

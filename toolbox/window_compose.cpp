@@ -42,15 +42,6 @@ void minus(uint32_t dst, uint32_t a, uint32_t b) {
     rgn_op(dst, a, b, 2);
 }
 
-// Regions in normal form are equal exactly when their bytes are.
-bool same_region(uint32_t a, uint32_t b) {
-  uint32_t n = mm_handlesize(a);
-  if (n != mm_handlesize(b)) return false;
-  uint32_t pa = rl(a) & ADDR_MASK, pb = rl(b) & ADDR_MASK;
-  if (!pa || !pb || pa + n > RAM_SIZE || pb + n > RAM_SIZE) return false;
-  return memcmp(g_ram + pa, g_ram + pb, n) == 0;
-}
-
 // One visible window: its regions, its newly exposed content erased and invalidated, its visRgn, its
 // frame; then it covers what lies behind it.
 void compose_window(uint32_t w, WindowEntry* e, uint32_t covered, uint32_t vis, uint32_t scratch) {
@@ -59,7 +50,7 @@ void compose_window(uint32_t w, WindowEntry* e, uint32_t covered, uint32_t vis, 
   rgn_op(vis, cont, g_gray, 0);
   minus(vis, vis, covered);
   // Content newly visible; in the common case the window shows what it showed before.
-  if (same_region(vis, e->exposedRgn))
+  if (rgn_equal(vis, e->exposedRgn))
     rgn_set_rect(scratch, 0);
   else
     minus(scratch, vis, e->exposedRgn);
