@@ -4,7 +4,10 @@
 // goes into the settings file, which is laid over the game's resources at the next start.
 #include "core/resource_files.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <numeric>
 #include <string>
 
 #include "core/log.h"
@@ -50,11 +53,86 @@ ResourceEntry* add_entry(int slot) {
   return e;
 }
 
+// --- The size of each file -------------------------------------------------------------------------
+
+// Whether the writer writes the entry: every one of a file the game opened; of the game's file only
+// those of the settings layer.
+static bool is_written(const ResourceFile& f, const ResourceEntry& e) { return !f.readOnly || e.persist; }
+
+static uint32_t written_of_type(const ResourceFile& f, uint32_t type) {
+  for (const TypeCount& t : f.forkTypes)
+    if (t.type == type) return t.count;
+  return 0;
+}
+
+// Counts one more (delta 1) or one less (delta -1) written resource of a type and returns what that
+// changes in the file's size: the type's entry in the map comes with its first resource and goes with
+// its last.
+static int64_t tally_type(std::vector<TypeCount>& types, uint32_t type, int delta) {
+  auto t = std::find_if(types.begin(), types.end(), [&](const TypeCount& c) { return c.type == type; });
+  if (t == types.end()) {
+    if (delta < 0) return 0;
+    types.push_back({type, 1});
+    return int64_t(FORK_TYPE_BYTES);
+  }
+  t->count += delta;
+  if (t->count) return 0;
+  types.erase(t);
+  return -int64_t(FORK_TYPE_BYTES);
+}
+
+// The entry now adds `now` bytes to its file (0: it is not written).
+static void recount(ResourceFile& f, ResourceEntry* e, uint64_t now) {
+  if ((e->forkBytes != 0) != (now != 0))
+    f.forkBytes += uint64_t(tally_type(f.forkTypes, e->type, now ? 1 : -1));
+  f.forkBytes = f.forkBytes - e->forkBytes + now;
+  e->forkBytes = now;
+}
+
+void count_entry(int slot, ResourceEntry* e) {
+  ResourceFile& f = g_f[slot];
+  recount(f, e, is_written(f, *e) ? fork_item_bytes(e->length, e->name) : 0);
+}
+
+int room_for(int slot, const ResourceEntry* old, uint32_t type, uint32_t length, const uint8_t* name) {
+  const ResourceFile& f = g_f[slot];
+  uint64_t size = FORK_EMPTY_BYTES + f.forkBytes;
+  uint32_t same_type = written_of_type(f, type);
+  if (old && old->forkBytes) {
+    size -= old->forkBytes;
+    if (written_of_type(f, old->type) == 1) size -= FORK_TYPE_BYTES;  // its type goes with it
+    if (old->type == type) same_type--;
+  }
+  if (same_type == 0) size += FORK_TYPE_BYTES;
+  size += fork_item_bytes(length, name);
+  return size <= RS_MAX_FORK;
+}
+
+std::string type_text(uint32_t type) {
+  std::string s;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    uint8_t c = uint8_t(type >> shift);
+    s += c >= 0x20 && c < 0x7F ? char(c) : '?';
+  }
+  return s;
+}
+
+// The slot whose entry array holds e, or -1.
+static int slot_of(const ResourceEntry* e) {
+  std::less<const ResourceEntry*> before;
+  for (int i = 0; i < RS_FILES; i++) {
+    const std::vector<ResourceEntry>& v = g_f[i].entries;
+    if (!v.empty() && !before(e, v.data()) && before(e, v.data() + v.size())) return i;
+  }
+  return -1;
+}
+
 // The entry's native copy is freed with it. A removed resource is never found or written again, so
 // nothing is kept for it: a game that replaces or removes a large resource over and over would
 // otherwise hold every old copy in host memory until it quits.
 void drop_entry(int slot, ResourceEntry* e) {
   std::vector<ResourceEntry>& v = g_f[slot].entries;
+  recount(g_f[slot], e, 0);
   v.erase(v.begin() + (e - v.data()));
   ++g_rs_generation;
 }
@@ -93,7 +171,7 @@ void chain_remove(int slot) {
 ResourceEntry* find_entry(int slot, uint32_t type, int32_t id) {
   if (slot < 0 || !g_f[slot].inUse) return nullptr;
   for (ResourceEntry& e : g_f[slot].entries)
-    if (!e.removed && e.type == type && e.id == id) return &e;
+    if (e.type == type && e.id == id) return &e;
   return nullptr;
 }
 
@@ -102,7 +180,7 @@ ResourceEntry* entry_of_handle(uint32_t handle, int* slot) {
   for (int i = 0; i < RS_FILES; i++) {
     if (!g_f[i].inUse) continue;
     for (ResourceEntry& e : g_f[i].entries) {
-      if (!e.removed && e.handle == handle) {
+      if (e.handle == handle) {
         if (slot) *slot = i;
         return &e;
       }
@@ -123,8 +201,10 @@ void rs_reset() {
 // --- Reading ----------------------------------------------------------------------------------------
 
 // A fork larger than emulated memory could never be loaded into it, so such a file is not read at all.
+static_assert(RS_MAX_FORK == RAM_SIZE);
+
 int slurp(const char* path, std::vector<uint8_t>* buf) {
-  if (int rc = fork_read_file(path, buf, RAM_SIZE)) return rc;
+  if (int rc = fork_read_file(path, buf, RS_MAX_FORK)) return rc;
   uint32_t len = uint32_t(buf->size());
   if (len) fork_unwrap(buf->data(), &len);
   buf->resize(len);
@@ -149,6 +229,7 @@ int parse_fork(int slot, const uint8_t* buf, uint32_t len, int layer) {
     e->length = it.length;
     e->data.assign(it.data, it.data + it.length);
     if (e->data.empty()) e->data.assign(1, 0);
+    count_entry(slot, e);
     ++g_rs_generation;
   }
   return 1;
@@ -271,6 +352,7 @@ void res_sync(ResourceEntry* e) {
   e->data.assign(size ? size : 1, 0);
   ram_read(e->data.data(), block_of(h), size);
   e->length = size;
+  if (int slot = slot_of(e); slot >= 0) count_entry(slot, e);
   ++g_rs_generation;
 }
 
@@ -309,7 +391,7 @@ static int same_name(const uint8_t* a, const uint8_t* b) {
 uint32_t rs_get_named(uint32_t type, const uint8_t* pname) {
   for (int p = cur_pos(); p < g_nchain; p++) {
     for (ResourceEntry& e : g_f[g_chain[p]].entries) {
-      if (e.removed || e.type != type || !same_name(e.name, pname)) continue;
+      if (e.type != type || !same_name(e.name, pname)) continue;
       uint32_t h = load(&e);
       if (h) rs_set_err(rs_err::noErr);
       return h;
@@ -329,10 +411,38 @@ const uint8_t* rs_sysdata(uint32_t type, int16_t id, uint32_t* len) {
 
 // --- Writing ----------------------------------------------------------------------------------------
 
+// A file larger than RS_MAX_FORK would be refused at the next start, and every resource in it lost with
+// it. Resources are left out, largest first, until the rest fits; each is named in the log. AddResource
+// refuses what would not fit, so only resources that grew later get here: a handle grown before
+// ChangedResource, or a block header the game overwrote.
+static void leave_out_oversized(std::vector<ForkItem>* items, const char* path) {
+  std::vector<TypeCount> types;
+  uint64_t size = FORK_EMPTY_BYTES;
+  for (const ForkItem& it : *items)
+    size += fork_item_bytes(it.length, it.name) + tally_type(types, it.type, 1);
+  if (size <= RS_MAX_FORK) return;
+  std::vector<size_t> order(items->size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return (*items)[a].length > (*items)[b].length; });
+  std::vector<uint8_t> out(items->size(), 0);
+  for (size_t k = 0; k < order.size() && size > RS_MAX_FORK; k++) {
+    const ForkItem& it = (*items)[order[k]];
+    size -= fork_item_bytes(it.length, it.name) - tally_type(types, it.type, -1);
+    out[order[k]] = 1;
+    logf_("[rsrc] '%s' %d left out of %s: the file would be larger than the %u MB the program reads back\n",
+          type_text(it.type).c_str(), int(it.id), path, unsigned(RS_MAX_FORK >> 20));
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < items->size(); i++)
+    if (!out[i]) (*items)[kept++] = (*items)[i];
+  items->resize(kept);
+}
+
 int write_fork(int slot, const char* path, int only_persist) {
   std::vector<ForkItem> items;
   for (ResourceEntry& e : g_f[slot].entries) {
-    if (e.removed || (only_persist && !e.persist)) continue;
+    if (only_persist && !e.persist) continue;
     res_sync(&e);
     ForkItem it{};
     it.type = e.type;
@@ -343,6 +453,7 @@ int write_fork(int slot, const char* path, int only_persist) {
     it.length = e.length;
     items.push_back(it);
   }
+  leave_out_oversized(&items, path);
   std::vector<uint8_t> bytes;
   if (fork_build(items.data(), items.size(), uint32_t(g_f[slot].attributes), &bytes) != 0) {
     logf_("[rsrc] %s holds more resources than one file can take\n", path);

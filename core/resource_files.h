@@ -35,6 +35,11 @@ constexpr int16_t SYS_REFNUM = 2;
 constexpr int16_t APP_REFNUM = 3;
 constexpr int16_t FIRST_GAME_REFNUM = 20;
 
+// The largest resource file the program reads back: one that fits in emulated memory. Larger files are
+// refused unread, so the writer never writes one (it leaves resources out) and AddResource refuses a
+// resource that would make its file larger.
+constexpr uint64_t RS_MAX_FORK = 0x1000000;
+
 constexpr uint32_t LM_SYSMAP = 0xA58;
 constexpr uint32_t LM_CURMAP = 0xA5A;
 constexpr uint32_t LM_RESLOAD = 0xA5E;
@@ -65,8 +70,14 @@ struct ResourceEntry {
   uint32_t length;
   uint32_t handle;             // emulated handle handed out for it, 0 when none
   int32_t changed;
-  int32_t removed;             // skipped by every search and by the writer
   int32_t persist;             // read from the settings file, or changed, renamed or added
+  uint64_t forkBytes;          // what it adds to its file's size as last counted; 0 when not written
+};
+
+// Resources of one type among those a file writes: the type's entry in the map comes and goes with them.
+struct TypeCount {
+  uint32_t type;
+  uint32_t count;
 };
 
 struct ResourceFile {
@@ -78,6 +89,10 @@ struct ResourceFile {
   int32_t noSave;              // the settings file could not be read: never overwrite it
   std::string path;            // where the slot is written; for the game slot the settings file
   std::vector<ResourceEntry> entries;
+  // The size of the file the writer would write from the native copies, less FORK_EMPTY_BYTES: kept as
+  // entries come, go and change, so AddResource need not walk the entries to know it.
+  uint64_t forkBytes;
+  std::vector<TypeCount> forkTypes;
 };
 
 extern ResourceFile g_f[RS_FILES];
@@ -92,21 +107,29 @@ int new_file();                                 // lowest free slot, zeroed and 
 void free_file(int slot);
 ResourceEntry* add_entry(int slot);
 void drop_entry(int slot, ResourceEntry* e);    // removes the entry and its data; pointers to entries move
+// Brings the file's size up to date after the entry's length, name or persist flag changed.
+void count_entry(int slot, ResourceEntry* e);
+// 1 when the slot's file, with `old` (null for none) replaced by a resource of that type, length and
+// name, is still no larger than RS_MAX_FORK; else 0.
+int room_for(int slot, const ResourceEntry* old, uint32_t type, uint32_t length, const uint8_t* name);
+// A resource type as text for the log: its four characters, '?' for one that is not printable.
+std::string type_text(uint32_t type);
 int file_by_ref(int16_t refnum);                // in-use slot with that refNum, or -1
 int chain_pos(int slot);                        // position in the chain, or -1
 int cur_pos();                                  // the current file's chain position (0 when not in it)
 void chain_insert_front(int slot);
 void chain_remove(int slot);
-ResourceEntry* find_entry(int slot, uint32_t type, int32_t id);  // first non-removed one, or null
+ResourceEntry* find_entry(int slot, uint32_t type, int32_t id);  // the first one, or null
 ResourceEntry* entry_of_handle(uint32_t handle, int* slot);      // the entry holding it, or null
-// Reads and unwraps a fork file: 0; FORK_TOO_LARGE, with nothing read, for a file larger than emulated
-// memory (16 MB); -1 when it cannot be read.
+// Reads and unwraps a fork file: 0; FORK_TOO_LARGE, with nothing read, for a file larger than
+// RS_MAX_FORK; -1 when it cannot be read.
 int slurp(const char* path, std::vector<uint8_t>* buf);
 // Lays a fork's resources into a slot, replacing entries of the same type and ID; each takes the persist
 // flag layer. 1, or 0 when the fork is refused (then the slot is unchanged).
 int parse_fork(int slot, const uint8_t* buf, uint32_t len, int layer);
-// Writes the slot's non-removed entries (only the persist-flagged ones with only_persist) to path,
-// through a temporary file. 0, or -1 with the old file left in place.
+// Writes the slot's entries (only the persist-flagged ones with only_persist) to path, through a
+// temporary file, leaving out, largest first and each logged, resources that would make the file larger
+// than RS_MAX_FORK. 0, or -1 with the old file left in place.
 int write_fork(int slot, const char* path, int only_persist);
 // Writes one slot when it is dirty and may be written. 0 when written or nothing to do, -1 on failure
 // (logged; the slot stays dirty so the next attempt writes it again).

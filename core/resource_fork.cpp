@@ -132,6 +132,9 @@ constexpr size_t MAX_TYPES = 256;
 constexpr uint64_t MAX_MAP_OFFSET = 0xFFFF;
 constexpr uint64_t MAX_DATA_OFFSET = 0xFFFFFF;
 
+static_assert(FORK_EMPTY_BYTES == FILE_HEADER + MAP_HEADER + 2 + 2, "header, map header, type count, gap");
+static_assert(FORK_TYPE_BYTES == TYPE_ENTRY);
+
 static void put16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
 static void put24(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 16); put16(p + 1, v); }
 static void put32(uint8_t* p, uint32_t v) { put16(p, v >> 16); put16(p + 2, v); }

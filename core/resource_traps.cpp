@@ -146,7 +146,7 @@ int resource_list(uint32_t type, int one, ResourceEntry** list) {
   int n = 0;
   for (int p = cur_pos(); p < list_end(one); p++) {
     for (ResourceEntry& e : g_f[g_chain[p]].entries) {
-      if (e.removed || e.type != type) continue;
+      if (e.type != type) continue;
       bool seen = false;
       for (int k = 0; k < n && !seen; k++) seen = list[k]->id == e.id;
       if (seen) continue;
@@ -161,7 +161,6 @@ int type_list(int one, uint32_t* list) {
   int n = 0;
   for (int p = cur_pos(); p < list_end(one); p++) {
     for (ResourceEntry& e : g_f[g_chain[p]].entries) {
-      if (e.removed) continue;
       bool seen = false;
       for (int k = 0; k < n && !seen; k++) seen = list[k] == e.type;
       if (seen) continue;
@@ -224,15 +223,27 @@ void add_resource(uint32_t data, uint32_t type, int16_t id, uint32_t name_ptr) {
     rs_set_err(rs_err::addResFailed);
     return;
   }
-  if (ResourceEntry* old = find_entry(g_cur, type, id)) drop_entry(g_cur, old);
+  uint8_t name[256];
+  read_pstr(name_ptr, name);
+  ResourceEntry* old = find_entry(g_cur, type, id);
+  // A file that could not be read back would lose every resource in it, and each resource kept costs
+  // its size in host memory: what does not fit is refused whole, the resource it would replace stays.
+  if (!room_for(g_cur, old, type, mm_handlesize(data), name)) {
+    logf_("[rsrc] AddResource of '%s' %d refused: %s would be larger than the %u MB the program reads back\n",
+          type_text(type).c_str(), int(id), g_f[g_cur].path.c_str(), unsigned(RS_MAX_FORK >> 20));
+    rs_set_err(rs_err::memFullErr);
+    return;
+  }
+  if (old) drop_entry(g_cur, old);
   ResourceEntry* e = add_entry(g_cur);
   e->type = type;
   e->id = id;
   e->handle = data;
   e->changed = e->persist = 1;
-  read_pstr(name_ptr, e->name);
+  memcpy(e->name, name, 1 + name[0]);
   wb(data, rb(data) | RES_HANDLE_FLAG);
   res_sync(e);
+  count_entry(g_cur, e);  // also when the handle is empty and res_sync copied nothing
   g_f[g_cur].dirty = 1;
   rs_set_err(rs_err::noErr);
 }
@@ -412,6 +423,7 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
         ++g_rs_generation;
         if (uint32_t p = ptr_arg(a)) read_pstr(p, e->name);
         e->changed = e->persist = 1;
+        count_entry(slot, e);
         g_f[slot].dirty = 1;
       }
       tc->pop = 10;
@@ -445,6 +457,7 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
     case 0xA9AA:  // ChangedResource
       if (ResourceEntry* e = entry_of_handle(rl(a), &slot)) {
         e->changed = e->persist = 1;
+        count_entry(slot, e);
         g_f[slot].dirty = 1;
         rs_set_err(rs_err::noErr);
       } else {

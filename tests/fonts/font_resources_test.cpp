@@ -87,13 +87,11 @@ TEST_F(FontResources, MalformedFontIsNoFontWithoutFallback) {
 }
 
 TEST_F(FontResources, CacheSeesReplacedAndRemovedData) {
-  ResourceEntry* e = put(app, 12, marked_font(21));
+  put(app, 12, marked_font(21));
   EXPECT_EQ(ascent(0, 12), 21);
   put(app, 12, marked_font(22));  // same ID, new bytes (e.g. a settings file or WriteResource)
   EXPECT_EQ(ascent(0, 12), 22);
-  e = find_entry(app, FONT, 12);
-  e->removed = 1;
-  ++g_rs_generation;
+  drop_entry(app, find_entry(app, FONT, 12));
   EXPECT_EQ(ascent(0, 12), 12);  // back to the built-in font
   rs_reset();                    // every file closed: nothing dangles
   EXPECT_EQ(ascent(0, 12), 12);

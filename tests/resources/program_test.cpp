@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/memory.h"
 #include "core/resource_fork.h"
 #include "tests/core/run_program.h"
 
@@ -108,4 +110,63 @@ TEST(ResourcePrograms, AResourceAddedOverItselfKeepsTheLastRound) {
   EXPECT_EQ(c.items[0].type, 0x44415441u);
   EXPECT_EQ(c.items[0].length, 65536u);
   EXPECT_EQ(c.items[0].data[0], 4);
+}
+
+// The settings file as the program reads it back at the next start: "TYPE id:length" per resource, or
+// what kept it from being read.
+static std::string settings_listing(const std::string& save) {
+  std::vector<uint8_t> buf;
+  int rc = fork_read_file((save + "/VDR Settings.rsrc").c_str(), &buf, RAM_SIZE);
+  if (rc == FORK_TOO_LARGE) return "<larger than 16 MB>";
+  if (rc != 0) return "<unreadable>";
+  ForkContents c;
+  if (!fork_parse(buf.data(), uint32_t(buf.size()), &c)) return "<refused>";
+  std::string out;
+  for (const ForkItem& it : c.items) {
+    char type[5] = {char(it.type >> 24), char(it.type >> 16), char(it.type >> 8), char(it.type), 0};
+    out += std::string(type) + " " + std::to_string(it.id) + ":" + std::to_string(it.length) + ";";
+  }
+  return out;
+}
+
+// Two resources whose block headers the game overwrote after adding them would make a settings file of
+// about 25 MB, which the next start could not read: the player would lose every setting. The larger is
+// left out and named in the log; the rest is written and the normal resource comes back.
+TEST(ResourcePrograms, ResourcesThatGrewTooLargeAreLeftOutOfTheSettingsFile) {
+  std::string save = run_env_save("oversized");
+  ProgramRun first = run_program("oversized-1", {game_dir("rsrc_oversized")},
+                                 {{"VDR_SAVE", save}, {"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(first.status, 0) << first.log;
+  const std::string left_out = " left out of " + save +
+                               "/VDR Settings.rsrc: the file would be larger than the 16 MB the program reads back\n";
+  EXPECT_NE(first.log.find("[rsrc] 'DATA' 1" + left_out), std::string::npos) << first.log;
+  EXPECT_EQ(first.log.find("'DATA' 2 left out"), std::string::npos) << first.log;  // one is enough
+  EXPECT_EQ(first.log.find("could not write"), std::string::npos) << first.log;
+  // Each damaged handle reaches to the end of the heap, so the second is 28 bytes shorter (one block).
+  size_t at = first.log.find("[DebugStr] sizes ");
+  ASSERT_NE(at, std::string::npos) << first.log;
+  long size_a = 0, size_b = 0;
+  ASSERT_EQ(sscanf(first.log.c_str() + at, "[DebugStr] sizes %ld %ld", &size_a, &size_b), 2);
+  EXPECT_EQ(settings_listing(save), "PREF 128:4;DATA 2:" + std::to_string(size_b) + ";");
+
+  ProgramRun second = run_program("oversized-2", {game_dir("rsrc_oversized")},
+                                  {{"VDR_SAVE", save}, {"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(second.status, 0) << second.log;
+  EXPECT_NE(second.log.find("[rsrc] settings loaded from "), std::string::npos) << second.log;
+  EXPECT_NE(second.log.find("[DebugStr] pref kept\n"), std::string::npos) << second.log;
+}
+
+// Fifty rounds of a 4 MB resource added under a new ID and detached: from the fourth on, each would make
+// the settings file larger than the program reads back, so AddResource refuses it with memFullErr and
+// keeps nothing of it. The exit save holds the three and the player's other change.
+TEST(ResourcePrograms, AddResourceRefusesWhatTheSettingsFileCouldNotHold) {
+  ProgramRun r = run_program("add-rounds", {game_dir("rsrc_add_rounds")}, {{"VDR_MAXSLICES", "100"}});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_NE(r.log.find("[DebugStr] rounds 50 added 3 refused 47 error -108\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[rsrc] AddResource of 'DATA' 131 refused: " + r.save +
+                       "/VDR Settings.rsrc would be larger than the 16 MB the program reads back\n"),
+            std::string::npos)
+      << r.log;
+  EXPECT_EQ(r.log.find("could not write"), std::string::npos) << r.log;
+  EXPECT_EQ(settings_listing(r.save), "PREF 128:4;DATA 128:4194304;DATA 129:4194304;DATA 130:4194304;");
 }

@@ -257,6 +257,58 @@ TEST_F(ResourceTraps, ReplacedAndRemovedResourcesLeaveNoCopyBehind) {
   EXPECT_EQ(get("DATA", 5), again);
 }
 
+// AddResource takes a resource only while the file it goes into can still be written and read back
+// (16 MB, counted as the writer lays it out: header, map, a type entry per type, a reference, a length
+// word and the name per resource). A resource that would make the file a byte larger is refused with
+// memFullErr and leaves nothing behind, not even in place of the one it would have replaced.
+TEST_F(ResourceTraps, AddResourceStopsWhereTheFileCouldNoLongerBeReadBack) {
+  constexpr uint32_t MAX = 0x1000000;
+  constexpr uint32_t FIRST = 8 << 20;
+  auto detach = [](uint32_t h) {
+    call_trap(rs_trap, 0xA992, {L(h)});
+    mm_disposhandle(h);
+  };
+  call_trap(rs_trap, 0xA9AA, {L(get("DATA", 5))});  // the game's "five" now goes to the settings file
+  uint32_t h = mm_newhandle(FIRST, 0);
+  add(h, "DATA", 1, "");
+  EXPECT_EQ(res_err(), 0);
+  detach(h);
+  uint32_t used = 288 + 8 + (16 + 4) + (16 + FIRST);  // empty fork, type DATA, 'DATA' 5 and 'DATA' 1
+  uint32_t room = MAX - used - 8 - 16 - 5;           // what a new type's resource named "name" may hold
+
+  uint32_t big = mm_newhandle(room + 1, 0);
+  add(big, "BIGG", 1, "name");
+  EXPECT_EQ(res_err(), -108);
+  EXPECT_EQ(count1("BIGG"), 0);
+  EXPECT_EQ(rb(big) & 0x20, 0u);
+  ASSERT_EQ(mm_sethandlesize(big, room), 0);
+  add(big, "BIGG", 1, "name");
+  EXPECT_EQ(res_err(), 0);
+  detach(big);
+
+  // The file at the limit is written and read back whole.
+  std::string settings = (dir / "VDR Settings.rsrc").string();
+  ASSERT_EQ(rs_flush_all(), 0);
+  EXPECT_EQ(fs::file_size(settings), MAX);
+  std::vector<uint8_t> buf;
+  ASSERT_EQ(slurp(settings.c_str(), &buf), 0);
+  ForkContents c;
+  ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
+  EXPECT_EQ(c.items.size(), 3u);
+
+  // A replacement counts without the resource it replaces: the same size fits, a byte more does not,
+  // and then the old one stays.
+  uint32_t again = mm_newhandle(room + 1, 0);
+  add(again, "BIGG", 1, "name");
+  EXPECT_EQ(res_err(), -108);
+  ASSERT_NE(find_entry(g_app, fourcc("BIGG"), 1), nullptr);
+  EXPECT_EQ(find_entry(g_app, fourcc("BIGG"), 1)->length, room);
+  ASSERT_EQ(mm_sethandlesize(again, room), 0);
+  add(again, "BIGG", 1, "name");
+  EXPECT_EQ(res_err(), 0);
+  EXPECT_EQ(count1("BIGG"), 1);
+}
+
 // The IDs Unique1ID would draw first are taken: it must keep drawing, never hand one of them out.
 // The collisions are forced through the state rather than predicted: the current file holds every ID
 // of the range but one, so whatever the drawing gives, only that one can come back; and an ID held
