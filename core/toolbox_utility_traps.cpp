@@ -11,7 +11,6 @@
 #include "core/memory_manager.h"
 #include "core/resource_files.h"
 #include "core/utility_traps.h"
-#include "cpu/m68k.h"
 #include "host/audio.h"
 #include "host/host_window.h"
 
@@ -197,10 +196,7 @@ int misc_trap(uint32_t trap, TrapCall* tc) {
     case 0xA9F1: tc->pop = 4; break;                                                  // UnloadSeg
 
     case 0xA9C8: host_beep(); tc->pop = 2; break;                                     // SysBeep
-    case 0xA9F4:  // ExitToShell: the dispatcher leaves the frame alone once quit is set
-      g_quit = 1;
-      m68k_end_timeslice();
-      break;
+    case 0xA9F4: g_quit = 1; break;  // ExitToShell: the dispatcher then ends the CPU slice
     case 0xA9F5: get_app_parms(tc); tc->pop = 12; break;                              // GetAppParms
     case 0xA9FF: logf_("[Debugger]\n"); break;                                        // Debugger
     case 0xABFF: debug_str(rl(a)); tc->pop = 4; break;                                // DebugStr

@@ -57,20 +57,23 @@ void os_trap(uint32_t word, uint32_t pc) {
   cpu_set_reg(M68K_REG_D0, 0);
 }
 
+void serve_stack_trap(uint32_t word, uint32_t pc, TrapCall* tc) {
+  if (misc_trap(tc->trap, tc)) return;
+  tc->handled = 0;
+  for (ChainHandler handler : TRAP_CHAIN) {
+    handler(tc->trap, tc);
+    if (tc->handled) return;
+  }
+  note_unserved(word & 0xFFF, word, pc);
+  tc->pop = 0;
+}
+
+// Once the game is quitting a stack trap is not served: it would start host work (a file chooser, a
+// log line, a wait) that nobody is there for any more. Its frame stays as it is.
 void stack_trap(uint32_t word, uint32_t pc, uint32_t sp) {
   uint32_t x = word & ~AUTO_POP & 0xFFFF;
   TrapCall tc{x, pc, sp + 8, 0, 1};
-  if (!misc_trap(x, &tc)) {
-    tc.handled = 0;
-    for (ChainHandler handler : TRAP_CHAIN) {
-      handler(x, &tc);
-      if (tc.handled) break;
-    }
-    if (!tc.handled) {
-      note_unserved(word & 0xFFF, word, pc);
-      tc.pop = 0;
-    }
-  }
+  if (!g_quit) serve_stack_trap(word, pc, &tc);
   trap_finish_stack(word, pc, tc.pop);
 }
 
@@ -138,8 +141,8 @@ void trap_finish_register(uint32_t pc) {
 }
 
 void trap_finish_stack(uint32_t word, uint32_t pc, uint32_t pop) {
-  // Once the game is quitting the frame stays as it is: the RTE returns to the trap word, and a
-  // waiting trap that runs again returns at once.
+  // Once the game is quitting the frame stays as it is: the RTE returns to the trap word, and the
+  // dispatcher ends the slice there, so the trap is not run again.
   if (g_quit) return;
   uint32_t sp = cpu_reg(M68K_REG_SP);
   uint32_t args = sp + 8;
@@ -171,4 +174,8 @@ void on_aline() {
   dispatch(word, pc, sp);
   g_trap_word = outer_word;
   g_trap_pc = outer_pc;
+  // The game's code stops at the end of the trap that saw the quit: the slice ends, and with it the
+  // main loop or the nested run of call68k. Run on, a stack trap would return to its own trap word
+  // and the game would go on after a register trap, into traps that start host work again.
+  if (g_quit) m68k_end_timeslice();
 }

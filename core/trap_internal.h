@@ -30,5 +30,6 @@ void instr_hook_install();
 // A register trap: condition codes from D0's low word, resume after the trap word.
 void trap_finish_register(uint32_t pc);
 // A stack trap: remove pop bytes of arguments (and, with the auto-pop bit of word, the caller's return
-// address, resuming there); nothing changes once the quit flag is set.
+// address, resuming there); nothing changes once the quit flag is set, and the dispatcher ends the
+// CPU slice, so the trap word is not run again.
 void trap_finish_stack(uint32_t word, uint32_t pc, uint32_t pop);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/call68k.h"
@@ -27,6 +28,15 @@ constexpr uint8_t FRAME_CODE[] = {0x3F, 0x7C, 0x55, 0xAA, 0x00, 0x0C, 0x4E, 0x74
 // Never returns.
 constexpr uint32_t FOREVER = 0x4200;
 constexpr uint8_t FOREVER_CODE[] = {0x60, 0xFE};
+
+// Delay(600), then DebugStr of the string at $4500, again and again.
+constexpr uint32_t WAIT_THEN_LOG = 0x4400;
+constexpr uint8_t WAIT_THEN_LOG_CODE[] = {0x20, 0x7C, 0x00, 0x00, 0x02, 0x58,  // movea.l #600,a0
+                                          0xA0, 0x3B,                          // _Delay
+                                          0x48, 0x79, 0x00, 0x00, 0x45, 0x00,  // pea $4500
+                                          0xAB, 0xFF,                          // _DebugStr
+                                          0x60, 0xF6};                         // bra.s to the pea
+constexpr uint8_t LOGGED_TEXT[] = {4, 'g', 'o', 'n', 'e'};
 
 // Counts its runs in the word at $6000 and keeps A0 at $6004.
 constexpr uint32_t COUNT = 0x4300;
@@ -80,6 +90,8 @@ class Call68k : public ::testing::Test {
     ram_write(FRAME, FRAME_CODE, sizeof FRAME_CODE);
     ram_write(FOREVER, FOREVER_CODE, sizeof FOREVER_CODE);
     ram_write(COUNT, COUNT_CODE, sizeof COUNT_CODE);
+    ram_write(WAIT_THEN_LOG, WAIT_THEN_LOG_CODE, sizeof WAIT_THEN_LOG_CODE);
+    ram_write(0x4500, LOGGED_TEXT, sizeof LOGGED_TEXT);
     m68k_set_reg(M68K_REG_PC, 0x5000);
     g_seen = {};
     g_quit = 0;
@@ -131,6 +143,22 @@ TEST_F(Call68k, ARoutineThatNeverReturnsRunsUntilTheQuitFlag) {
   EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_PC), 0x5000u);
   EXPECT_EQ(call68k(INCREMENT, 2, "W", 1), 0u);  // after quit nothing runs
   EXPECT_EQ(g_seen.deepest, 0);
+}
+
+// The quit arrives in a trap of the routine (the script quits in Delay's first host tick): the nested
+// run ends with that trap, and the routine's next trap is not served again and again until the slice
+// runs out.
+TEST_F(Call68k, AQuitInATrapOfTheRoutineEndsTheRunThere) {
+  host_set_clock(fake_clock);
+  hle_tick_start();
+  script_load("0:quit");
+  testing::internal::CaptureStderr();
+  call68k(WAIT_THEN_LOG, 0, "");
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g_quit, 1);
+  EXPECT_EQ(log.find("[DebugStr]"), std::string::npos) << log;
+  EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_PC), 0x5000u);
+  EXPECT_EQ(g_cb_depth, 0);
 }
 
 class DeferredCalls : public Call68k {

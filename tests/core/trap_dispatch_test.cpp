@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/utility_traps.h"
 #include "tests/core/crafted_trap.h"
 
 namespace {
@@ -127,6 +128,42 @@ TEST_F(TrapDispatch, AfterQuitStackTrapsStayPutAndRegisterTrapsFinish) {
   trap(0xA01C);
   EXPECT_EQ(frame_pc(), PC + 2);
   testing::internal::GetCapturedStderr();
+}
+
+void quit_now(int) { g_quit = 1; }
+
+// Once quitting, the trap that saw the quit ends the CPU slice, so the game's code stops there (a stack
+// trap would otherwise return to its own trap word and be served again until the slice ran out); and
+// a stack trap met while quitting is not served at all, so it starts no host work.
+TEST_F(TrapDispatch, OnceQuittingTheTrapEndsTheSliceAndStackTrapsAreNotServed) {
+  const uint32_t text = 0x5000;
+  ram_write(text, "\x04gone", 5);
+  auto slice_left = [](int cycles) {
+    m68ki_initial_cycles = 100000;
+    m68ki_remaining_cycles = cycles;
+  };
+
+  slice_left(5000);
+  g_regs[M68K_REG_A0] = 0;
+  trap(0xA03B);  // Delay(0) before the quit: the slice goes on
+  EXPECT_EQ(m68ki_remaining_cycles, 5000);
+
+  g_misc_idle = quit_now;  // the quit arrives during the wait
+  g_regs[M68K_REG_A0] = 600;
+  trap(0xA03B);
+  g_misc_idle = hle_idle;
+  EXPECT_EQ(g_quit, 1);
+  EXPECT_EQ(frame_pc(), PC + 2) << "a register trap still finishes";
+  EXPECT_EQ(m68ki_remaining_cycles, 0);
+
+  slice_left(5000);
+  wl(SP + 8, text);
+  testing::internal::CaptureStderr();
+  trap(0xABFF);  // DebugStr
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(sp(), SP);
+  EXPECT_EQ(frame_pc(), PC);
+  EXPECT_EQ(m68ki_remaining_cycles, 0);
 }
 
 // The fatal stop also shows a host message box; with the dummy video driver it cannot block the test.
