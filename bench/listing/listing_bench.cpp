@@ -15,6 +15,7 @@
 
 #include "core/memory.h"
 #include "cpu/m68k.h"
+#include "host/folder_listing.h"
 #include "os/file_manager.h"
 
 namespace {
@@ -58,12 +59,15 @@ int volume_file_count() {
   return rw(PB + 40);
 }
 
-// Runs op once and prints its wall and CPU time with the number of files it reported.
+// Runs op once and prints its wall and CPU time, the number of files it reported and how often the
+// folder was read meanwhile.
 void timed(const char* what, int files, int (*op)()) {
+  int64_t reads = plat_listing_reads();
   double w = wall_seconds(), c = cpu_seconds();
   int result = op();
   double wall = wall_seconds() - w, cpu = cpu_seconds() - c;
-  printf("%-44s %6d files %9.3f s wall %9.3f s CPU  (%d files seen)\n", what, files, wall, cpu, result);
+  printf("%-44s %6d files %9.3f s wall %9.3f s CPU  %d files seen, folder read %lld times\n", what, files,
+         wall, cpu, result, static_cast<long long>(plat_listing_reads() - reads));
   fflush(stdout);
 }
 
