@@ -8,6 +8,7 @@
 
 #include "core/resource_files.h"
 #include "core/resource_fork.h"
+#include "host/folder_listing.h"
 #include "host/platform_files.h"
 
 namespace {

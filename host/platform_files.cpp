@@ -1,7 +1,6 @@
 // Host path and file helpers over the C library and POSIX.
 #include "host/platform_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -53,28 +52,6 @@ int plat_stat(const char* path, int64_t* size, int64_t* ctime, int64_t* mtime) {
   if (size) *size = st.st_size;
   if (ctime) *ctime = st.st_ctime;
   if (mtime) *mtime = st.st_mtime;
-  return 0;
-}
-
-// Plain files only, in the host's listing order; names starting with '.' are skipped. An entry that
-// cannot be stat'ed (it vanished meanwhile) still counts.
-int plat_nth_file(const char* dir, int n, char* out, int out_size) {
-  DIR* d = opendir(dir);
-  if (!d) return 0;
-  int count = 0;
-  while (struct dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.') continue;
-    char full[1024];
-    snprintf(full, sizeof full, "%s/%s", dir, e->d_name);
-    struct stat st;
-    if (stat(full, &st) == 0 && is_folder(st)) continue;
-    if (++count == n) {
-      snprintf(out, static_cast<size_t>(out_size), "%s", e->d_name);
-      closedir(d);
-      return 1;
-    }
-  }
-  closedir(d);
   return 0;
 }
 

@@ -11,7 +11,6 @@ void plat_hide(const char* path);     // nothing on this host
 int plat_exists(const char* path);    // 1 when the host can stat path
 int plat_is_file(const char* path);   // 1 for an existing regular file (not a folder, pipe or device)
 int plat_stat(const char* path, int64_t* size, int64_t* ctime, int64_t* mtime);  // 0 or -1
-int plat_nth_file(const char* dir, int n, char* out, int out_size);  // n-th plain file, from 1
 int plat_truncate(FILE* f, int64_t length);  // 0 or -1; the stream position is kept
 int plat_copy(const char* src, const char* dst);  // 0, or -1 with the destination untouched
 int plat_same_file(const char* a, const char* b);  // 1 when both paths reach one file (device and inode)

@@ -1,6 +1,7 @@
 // The File Manager's information calls: file information (GetFileInfo, SetFileInfo and their catalog
-// forms), the one volume "VDR" (vRefNum -1) and the working-directory selectors. Nothing is kept between
-// calls: every answer is read from the save folder at the moment of the call.
+// forms), the one volume "VDR" (vRefNum -1) and the working-directory selectors. Every answer describes
+// the save folder as it is at the moment of the call; only its listing is kept between calls, and only
+// while the folder is unchanged.
 #include "os/file_info.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 
 #include "core/memory.h"
 #include "core/resource_fork.h"
+#include "host/folder_listing.h"
 #include "host/platform_files.h"
 #include "os/file_manager.h"
 #include "os/param_block.h"
@@ -75,14 +77,6 @@ void put_name(uint32_t pb, const std::string& s) {
 
 uint32_t physical_length(int64_t size) { return uint32_t((size + 511) & ~int64_t(511)); }
 
-// The save folder's plain files, as indexed GetFileInfo lists them.
-int count_files() {
-  char name[512];
-  int n = 0;
-  while (plat_nth_file(fs_save_dir(), n + 1, name, sizeof name)) n++;
-  return n;
-}
-
 // The host name the call describes: by index for a get with ioFDirIndex above 0 (the name is then
 // handed back), by ioNamePtr otherwise.
 int16_t described_name(uint32_t pb, int set, std::string* name) {
@@ -141,7 +135,7 @@ int16_t get_vol_info(uint32_t trap, uint32_t pb) {
   put_name(pb, "VDR");
   ww(pb + IO_VREFNUM, uint16_t(VOLUME_REFNUM));
   wl(pb + IO_VCRDATE, uint32_t(time(nullptr)) + MAC_EPOCH_OFFSET);
-  ww(pb + IO_VNMFLS, uint32_t(count_files()));
+  ww(pb + IO_VNMFLS, uint32_t(plat_file_count(fs_save_dir())));  // the files indexed GetFileInfo lists
   for (const VolumeField& f : VOLUME_FIELDS) put_field(pb, f);
   if (trap & HFS_BIT)
     for (const VolumeField& f : HFS_VOLUME_FIELDS) put_field(pb, f);

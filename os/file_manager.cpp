@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "cpu/m68k.h"
+#include "host/folder_listing.h"
 #include "host/platform_files.h"
 #include "os/file_info.h"
 #include "os/param_block.h"
@@ -304,6 +305,7 @@ int fs_rsrc_path(uint32_t name_ptr, int16_t, std::string* out, int create) {
   std::string data = fs_data_path(name);
   if (!plat_exists(data.c_str())) {
     if (FILE* f = fopen(data.c_str(), "wb")) fclose(f);
+    plat_forget_listing();
   }
   return 0;
 }
@@ -332,10 +334,12 @@ void fs_os_trap(uint32_t trap) {
       r = fs_err::noErr;
       break;
     case 0x07: case 0x0C: case 0x0D: case 0x14: r = fs_info_trap(trap, pb); break;
-    case 0x08: r = create_file(pb); break;
-    case 0x09: r = delete_file(pb); break;
+    // Create, Delete and Rename change the save folder's listing: it is read again at the next indexed
+    // call, whether or not the folder's time stamps moved.
+    case 0x08: r = create_file(pb); plat_forget_listing(); break;
+    case 0x09: r = delete_file(pb); plat_forget_listing(); break;
     case 0x0A: r = open_file(pb, 1); break;
-    case 0x0B: r = rename_file(pb); break;
+    case 0x0B: r = rename_file(pb); plat_forget_listing(); break;
     case 0x11:  // GetEOF
       r = with_slot(pb, [](OpenFile* of, uint32_t p) {
         wl(p + IO_MISC, uint32_t(fsize(of->file)));

@@ -4,8 +4,10 @@
 #include <set>
 
 #include "core/resource_fork.h"
+#include "host/folder_listing.h"
 #include "host/platform_files.h"
 #include "tests/files/file_fixture.h"
+#include "tests/host/folder_stamps.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ constexpr uint32_t MAC_EPOCH_OFFSET = 2082844800u;
 
 class FileInfo : public FileManager {
  protected:
+  void TearDown() override {
+    unpin_folder_stamps();
+    FileManager::TearDown();
+  }
   // Sets Finder information through the trap.
   int16_t set_info(const std::string& file, const std::string& finfo, uint32_t trap = SetFileInfo,
                    uint32_t d0 = 0) {
@@ -38,6 +44,15 @@ class FileInfo : public FileManager {
     memset(g_ram + NAME, 0, 8);
     wl(PB + 18, NAME);
     return again(trap, d0);
+  }
+  // The names indexed GetFileInfo lists, checked against GetVolInfo's count.
+  std::set<std::string> indexed_names() {
+    std::set<std::string> names;
+    for (int16_t i = 1; get_indexed(i) == 0; i++) names.insert(pstring(NAME));
+    memset(g_ram + PB, 0, 100);
+    EXPECT_EQ(again(GetVolInfo), 0);
+    EXPECT_EQ(rw(PB + 40), names.size());
+    return names;
   }
   std::string finfo() const { return std::string(reinterpret_cast<const char*>(g_ram + PB + 32), 16); }
   std::string pstring(uint32_t at) const {
@@ -174,6 +189,31 @@ TEST_F(FileInfo, IndexedListingMatchesTheVolumeFileCount) {
   ww(PB + 28, 0xFFFF);
   EXPECT_EQ(again(GetFileInfo), 0);
   EXPECT_EQ(rl(PB + 54), 4u);
+}
+
+// The program's own Create, Rename and Delete (and the data file CreateResFile makes) are seen by the
+// next indexed call even where the save folder's stamps do not move, as when the change falls within
+// the tick of a listing already trusted.
+TEST_F(FileInfo, TheProgramsOwnChangesAreSeenByTheNextIndexedCall) {
+  for (const char* n : {"alpha", "beta"}) write_file((save() / n).string(), n);
+  pin_folder_stamps(stamp_ago(3600 * SECOND_NS, false));
+  ASSERT_EQ(indexed_names(), (std::set<std::string>{"alpha", "beta"}));
+
+  ASSERT_EQ(call(Create, "gamma"), 0);
+  EXPECT_EQ(indexed_names(), (std::set<std::string>{"alpha", "beta", "gamma"})) << "Create";
+  memset(g_ram + PB, 0, 80);
+  name(NAME, "alpha");
+  wl(PB + 18, NAME);
+  name(NEWNAME, "delta");
+  wl(PB + 28, NEWNAME);
+  ASSERT_EQ(again(Rename), 0);
+  EXPECT_EQ(indexed_names(), (std::set<std::string>{"beta", "gamma", "delta"})) << "Rename";
+  ASSERT_EQ(call(Delete, "beta"), 0);
+  EXPECT_EQ(indexed_names(), (std::set<std::string>{"gamma", "delta"})) << "Delete";
+  name(NAME, "Tiles");
+  std::string fork;
+  ASSERT_EQ(fs_rsrc_path(NAME, 0, &fork, 1), 0);
+  EXPECT_EQ(indexed_names(), (std::set<std::string>{"gamma", "delta", "Tiles"})) << "CreateResFile";
 }
 
 // The long host name is handed back whole (the name buffer is a Str255).

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/folder_listing.h"
 #include "host/platform_files.h"
 #include "tests/host/temp_dir.h"
 
