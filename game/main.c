@@ -72,6 +72,26 @@ static void end_of_game(void) {
   if (recorded != noErr) settings_not_saved("Your results could not be saved.");
 }
 
+/* After a move of either side: the sound, the windows and the log line, then what the rules left to
+   follow it. The player is told of a pass; a move that fills the board or leaves neither side a move
+   ends the game, whoever made it. */
+void game_moved(int who, int square) {
+  sound_play(SND_PLACED);
+  game_changed();
+  Str255 event;
+  pstr_set(event, who == HUMAN ? "black " : "white ");
+  pstr_add_square(event, square);
+  report_state(event);
+  if (who == COMPUTER && g_game.board.to_move == COMPUTER) {
+    report("black passes");
+    Str255 text;
+    pstr_set(text, "You have no move and must pass.");
+    ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
+    NoteAlert(ALRT_NOTE, NULL);
+  }
+  if (g_game.board.to_move == RV_EMPTY) end_of_game();
+}
+
 /* Between the plies of its search the computer lets the windows repaint what was uncovered. */
 static void serve_updates(void* ctx) {
   EventRecord e;
@@ -95,20 +115,7 @@ static void computer_turn(void) {
   pstr_add_field(line, ", ticks ", TickCount() - start);
   DebugStr(line);
   if (r.square < 0 || rv_game_play(&g_game, r.square) == 0) return;
-  sound_play(SND_PLACED);
-  game_changed();
-  Str255 event;
-  pstr_set(event, "white ");
-  pstr_add_square(event, r.square);
-  report_state(event);
-  if (g_game.board.to_move == COMPUTER) {
-    report("black passes");
-    Str255 text;
-    pstr_set(text, "You have no move and must pass.");
-    ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-    NoteAlert(ALRT_NOTE, NULL);
-  }
-  if (g_game.board.to_move == RV_EMPTY) end_of_game();
+  game_moved(COMPUTER, r.square);
 }
 
 static void hint(void) {

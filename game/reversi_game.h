@@ -81,6 +81,7 @@ void sound_play(short id);
 
 /* main.c */
 void game_changed(void);
+void game_moved(int who, int square);
 int game_confirm_discard(const char* question);
 
 #endif
