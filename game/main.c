@@ -33,12 +33,18 @@ void game_changed(void) {
   update_menus();
 }
 
-int game_confirm_discard(const char* question) {
-  if (g_game.count == 0 || g_game.board.to_move == RV_EMPTY) return 1;
+/* Puts the question to the player in a caution alert whose first button says yes. */
+static int ask(short alert, const char* question) {
   Str255 text;
   pstr_set(text, question);
   ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-  return CautionAlert(ALRT_DISCARD, NULL) == 1;
+  return CautionAlert(alert, NULL) == 1;
+}
+
+static int game_in_progress(void) { return g_game.count > 0 && g_game.board.to_move != RV_EMPTY; }
+
+int game_confirm_discard(const char* question) {
+  return !game_in_progress() || ask(ALRT_DISCARD, question);
 }
 
 static void new_game(void) {
@@ -149,8 +155,8 @@ static void do_menu(long choice) {
         saved_game_open();
       else if (item == FILE_SAVE_AS)
         saved_game_save_as();
-      else if (item == FILE_QUIT && game_confirm_discard("Quit and discard the game in progress?"))
-        g_done = true;
+      else if (item == FILE_QUIT)
+        g_done = !game_in_progress() || ask(ALRT_QUIT, "Quit and discard the game in progress?");
       break;
     case MENU_EDIT:
       if (item == EDIT_UNDO) undo();
@@ -179,12 +185,8 @@ static void mouse_down(EventRecord* e) {
       break;
     }
     case inGoAway:
-      if (TrackGoAway(w, e->where) && w == g_board_window) {
-        Str255 text;
-        pstr_set(text, "Close the board and quit Veldramo?");
-        ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-        if (CautionAlert(ALRT_DISCARD, NULL) == 1) g_done = true;
-      }
+      if (TrackGoAway(w, e->where) && w == g_board_window && ask(ALRT_QUIT, "Close the board and quit Veldramo?"))
+        g_done = true;
       break;
     case inContent:
       if (w != FrontWindow())
