@@ -1,10 +1,12 @@
 #include "tests/game/screen_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
+
+#include "tests/core/run_program.h"
 
 namespace {
 
@@ -60,44 +62,24 @@ std::vector<std::string> layout(const std::string& text) {
   return rows;
 }
 
-struct Screen {
-  int width = 0, height = 0, row_bytes = 0;
-  std::string bits;
-  bool black(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    return (uint8_t(bits[size_t(y * row_bytes + x / 8)]) >> (7 - x % 8)) & 1;
-  }
-};
-
-Screen read_pbm(const std::string& pbm) {
-  Screen s;
-  std::istringstream in(pbm);
-  std::string magic;
-  in >> magic >> s.width >> s.height;
-  in.get();
-  s.row_bytes = (s.width + 7) / 8;
-  if (magic != "P4" || !in) return Screen{};
-  s.bits = pbm.substr(size_t(in.tellg()));
-  if (s.bits.size() < size_t(s.row_bytes * s.height)) return Screen{};
-  return s;
-}
-
-bool matches_at(const Screen& s, const std::vector<std::string>& rows, int left, int top) {
+// The glyph box's pixels, set and clear, against the dump's with its top left corner at (left, top).
+bool matches_at(const std::string& pbm, const std::vector<std::string>& rows, int left, int top) {
   for (size_t y = 0; y < rows.size(); y++)
-    for (size_t x = 0; x < rows[y].size(); x++)
-      if (s.black(left + int(x), top + int(y)) != (rows[y][x] == '#')) return false;
+    for (size_t x = 0; x < rows[y].size(); x++) {
+      int px = left + int(x), py = top + int(y);
+      if ((black_pixels(pbm, px, py, px + 1, py + 1) == 1) != (rows[y][x] == '#')) return false;
+    }
   return true;
 }
 
 }  // namespace
 
 bool shows_line(const std::string& pbm, ScreenArea area, const std::string& text) {
-  Screen s = read_pbm(pbm);
   std::vector<std::string> rows = layout(text);
-  if (s.width == 0 || rows.empty() || rows[0].empty()) return false;
+  if (black_pixels(pbm, 0, 0, 1, 1) < 0 || rows.empty() || rows[0].empty()) return false;
   int w = int(rows[0].size()), h = int(rows.size());
-  for (int top = area.top; top + h <= area.bottom; top++)
-    for (int left = area.left; left + w <= area.right; left++)
-      if (matches_at(s, rows, left, top)) return true;
+  for (int top = std::max(area.top, 0); top + h <= std::min(area.bottom, 342); top++)
+    for (int left = std::max(area.left, 0); left + w <= std::min(area.right, 512); left++)
+      if (matches_at(pbm, rows, left, top)) return true;
   return false;
 }

@@ -10,5 +10,6 @@ struct ScreenArea {
 };
 
 // True when `text`, drawn on one line in the 12-point system font, shows with its whole glyph box
-// (the font's fRectHeight rows from the line's top, its advances wide) inside `area` of the P4 dump.
+// (the font's fRectHeight rows from the line's top, its advances wide) inside `area` of the 512 x 342
+// screen dump.
 bool shows_line(const std::string& pbm, ScreenArea area, const std::string& text);

@@ -1,9 +1,10 @@
 // The built-in game, Reversi, played headless from start to end through the input script: clicks on
 // legal squares against the weakest level, a menu command chosen with the mouse, Undo, the Preferences
 // dialog changed and saved, Save As through a stand-in host chooser, and a restart that finds the
-// preferences and opens the saved game; and a game in a save folder that cannot be written, where the
-// player is told that the results and the preferences were not saved. The game reports its state
-// through DebugStr; the expected moves come from the same rules and search compiled for the host.
+// preferences and opens the saved game; a game in a save folder that cannot be written, where the
+// player is told that the results and the preferences were not saved; and saved games that the
+// player's own move ends. The game reports its state through DebugStr; the expected moves come from
+// the same rules and search compiled for the host.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -403,6 +404,7 @@ TEST(WholeGame, APlayersMoveThatEndsTheGameIsAnnouncedAndRecorded) {
   s.at(1500, click_square(blocked.square));
   s.at(2500, "key \\r");
   s.at(1000, "cmd q");
+  s.at(1500, "quit");  // ends a run gone astray; the game has quit by then
   std::string path = stand_in_chooser(work / "chooser", {(save / "Board Filled").string(),
                                                           (save / "No Moves Left").string()});
   ProgramRun run = run_program("players_last_move_run", {},
