@@ -113,9 +113,5 @@ void board_click(Point where) {
     sound_play(SND_REFUSED);
     return;
   }
-  sound_play(SND_PLACED);
-  game_changed();
-  pstr_set(event, "black ");
-  pstr_add_square(event, square);
-  report_state(event);
+  game_moved(HUMAN, square);
 }

@@ -33,12 +33,18 @@ void game_changed(void) {
   update_menus();
 }
 
-int game_confirm_discard(const char* question) {
-  if (g_game.count == 0 || g_game.board.to_move == RV_EMPTY) return 1;
+/* Puts the question to the player in a caution alert whose first button says yes. */
+static int ask(short alert, const char* question) {
   Str255 text;
   pstr_set(text, question);
   ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-  return CautionAlert(ALRT_DISCARD, NULL) == 1;
+  return CautionAlert(alert, NULL) == 1;
+}
+
+static int game_in_progress(void) { return g_game.count > 0 && g_game.board.to_move != RV_EMPTY; }
+
+int game_confirm_discard(const char* question) {
+  return !game_in_progress() || ask(ALRT_DISCARD, question);
 }
 
 static void new_game(void) {
@@ -72,6 +78,26 @@ static void end_of_game(void) {
   if (recorded != noErr) settings_not_saved("Your results could not be saved.");
 }
 
+/* After a move of either side: the sound, the windows and the log line, then what the rules left to
+   follow it. The player is told of a pass; a move that fills the board or leaves neither side a move
+   ends the game, whoever made it. */
+void game_moved(int who, int square) {
+  sound_play(SND_PLACED);
+  game_changed();
+  Str255 event;
+  pstr_set(event, who == HUMAN ? "black " : "white ");
+  pstr_add_square(event, square);
+  report_state(event);
+  if (who == COMPUTER && g_game.board.to_move == COMPUTER) {
+    report("black passes");
+    Str255 text;
+    pstr_set(text, "You have no move and must pass.");
+    ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
+    NoteAlert(ALRT_NOTE, NULL);
+  }
+  if (g_game.board.to_move == RV_EMPTY) end_of_game();
+}
+
 /* Between the plies of its search the computer lets the windows repaint what was uncovered. */
 static void serve_updates(void* ctx) {
   EventRecord e;
@@ -95,20 +121,7 @@ static void computer_turn(void) {
   pstr_add_field(line, ", ticks ", TickCount() - start);
   DebugStr(line);
   if (r.square < 0 || rv_game_play(&g_game, r.square) == 0) return;
-  sound_play(SND_PLACED);
-  game_changed();
-  Str255 event;
-  pstr_set(event, "white ");
-  pstr_add_square(event, r.square);
-  report_state(event);
-  if (g_game.board.to_move == COMPUTER) {
-    report("black passes");
-    Str255 text;
-    pstr_set(text, "You have no move and must pass.");
-    ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-    NoteAlert(ALRT_NOTE, NULL);
-  }
-  if (g_game.board.to_move == RV_EMPTY) end_of_game();
+  game_moved(COMPUTER, r.square);
 }
 
 static void hint(void) {
@@ -142,8 +155,8 @@ static void do_menu(long choice) {
         saved_game_open();
       else if (item == FILE_SAVE_AS)
         saved_game_save_as();
-      else if (item == FILE_QUIT && game_confirm_discard("Quit and discard the game in progress?"))
-        g_done = true;
+      else if (item == FILE_QUIT)
+        g_done = !game_in_progress() || ask(ALRT_QUIT, "Quit and discard the game in progress?");
       break;
     case MENU_EDIT:
       if (item == EDIT_UNDO) undo();
@@ -172,12 +185,8 @@ static void mouse_down(EventRecord* e) {
       break;
     }
     case inGoAway:
-      if (TrackGoAway(w, e->where) && w == g_board_window) {
-        Str255 text;
-        pstr_set(text, "Close the board and quit Veldramo?");
-        ParamText(text, (const unsigned char*)"", (const unsigned char*)"", (const unsigned char*)"");
-        if (CautionAlert(ALRT_DISCARD, NULL) == 1) g_done = true;
-      }
+      if (TrackGoAway(w, e->where) && w == g_board_window && ask(ALRT_QUIT, "Close the board and quit Veldramo?"))
+        g_done = true;
       break;
     case inContent:
       if (w != FrontWindow())

@@ -16,7 +16,7 @@ enum {
   WIND_BOARD = 128, WIND_HISTORY = 129,
   CNTL_HISTORY = 128,
   DLOG_PREFERENCES = 128,
-  ALRT_ABOUT = 128, ALRT_DISCARD = 129, ALRT_NOTE = 130, ALRT_PROBLEM = 131,
+  ALRT_ABOUT = 128, ALRT_DISCARD = 129, ALRT_NOTE = 130, ALRT_PROBLEM = 131, ALRT_QUIT = 132,
   SND_PLACED = 128, SND_REFUSED = 129, SND_WON = 130, SND_LOST = 131
 };
 enum { FILE_NEW = 1, FILE_OPEN = 2, FILE_SAVE_AS = 3, FILE_QUIT = 5 };
@@ -81,6 +81,7 @@ void sound_play(short id);
 
 /* main.c */
 void game_changed(void);
+void game_moved(int who, int square);
 int game_confirm_discard(const char* question);
 
 #endif

@@ -1,9 +1,10 @@
 // The built-in game, Reversi, played headless from start to end through the input script: clicks on
 // legal squares against the weakest level, a menu command chosen with the mouse, Undo, the Preferences
 // dialog changed and saved, Save As through a stand-in host chooser, and a restart that finds the
-// preferences and opens the saved game; and a game in a save folder that cannot be written, where the
-// player is told that the results and the preferences were not saved. The game reports its state
-// through DebugStr; the expected moves come from the same rules and search compiled for the host.
+// preferences and opens the saved game; a game in a save folder that cannot be written, where the
+// player is told that the results and the preferences were not saved; and saved games that the
+// player's own move ends. The game reports its state through DebugStr; the expected moves come from
+// the same rules and search compiled for the host.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,9 @@
 
 #include "game/reversi_rules.h"
 #include "game/reversi_search.h"
+#include "core/resource_fork.h"
 #include "tests/core/run_program.h"
+#include "tests/game/screen_text.h"
 #include "tests/game/stand_in_chooser.h"
 
 namespace {
@@ -98,9 +101,35 @@ std::string result_text(int black, int white) {
          : black < white ? "The computer wins " + std::to_string(white) + " to " + std::to_string(black) + "."
                          : "A draw, " + std::to_string(black) + " to " + std::to_string(white) + ".";
 }
+struct Best {
+  int games = 0, wins = 0, losses = 0, draws = 0, margin = 0;
+};
+void add_result(Best* b, int black, int white) {
+  b->games++;
+  b->wins += black > white;
+  b->losses += black < white;
+  b->draws += black == white;
+  b->margin = std::max(b->margin, black - white);
+}
+std::string best_line(const Best& b) {
+  return "best: games " + std::to_string(b.games) + ", wins " + std::to_string(b.wins) + ", losses " +
+         std::to_string(b.losses) + ", draws " + std::to_string(b.draws) + ", best margin " +
+         std::to_string(b.margin);
+}
 std::string first_best(int black, int white) {
-  return "best: games 1, wins " + std::to_string(black > white) + ", losses " + std::to_string(black < white) +
-         ", draws " + std::to_string(black == white) + ", best margin " + std::to_string(std::max(0, black - white));
+  Best b;
+  add_result(&b, black, white);
+  return best_line(b);
+}
+
+// Asserts that the wanted lines come in this order among the game's lines (others may lie between).
+void expect_in_order(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
+                     const std::string& log) {
+  size_t next = 0;
+  for (const std::string& want : wanted) {
+    while (next < lines.size() && lines[next] != want) next++;
+    ASSERT_LT(next, lines.size()) << "missing or out of order: " << want << "\n" << log;
+  }
 }
 
 TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
@@ -185,11 +214,7 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   EXPECT_EQ(lines[0], "prefs: level 1, sound 1, legal 1, name Player");
 
   // Every move, the take-back and the end come in the order the rules and the search predict.
-  size_t next = 0;
-  for (const std::string& want : expected) {
-    while (next < lines.size() && lines[next] != want) next++;
-    ASSERT_LT(next, lines.size()) << "missing or out of order: " << want << "\n" << first.log;
-  }
+  expect_in_order(lines, expected, first.log);
   EXPECT_TRUE(contains(lines, "sound 128")) << "a disc placed with sound on";
   EXPECT_TRUE(contains(lines, "game over: " + result)) << first.log;
   EXPECT_TRUE(contains(lines, first_best(black, white))) << first.log;
@@ -296,6 +321,118 @@ TEST(WholeGame, ResultsAndPreferencesThatCannotBeSavedAreReportedWithTheCautionA
   for (size_t at = r.log.find("[T A98"); at != std::string::npos; at = r.log.find("[T A98", at + 1))
     if (strchr("5678", r.log[at + 6])) alerts.push_back(r.log.substr(at + 3, 4));
   EXPECT_EQ(alerts, (std::vector<std::string>{"A987", "A988", "A988"})) << r.log;
+}
+
+// A game saved one move of the player before its end: the document, the square that ends the game,
+// and the game before and after that move.
+struct LastMove {
+  std::string doc;
+  int square = -1;
+  RvGame before, after;
+};
+
+std::string document_of(const RvGame& g) {
+  std::string doc = "RVS1";
+  doc += char(g.count);
+  for (int i = 0; i < g.count; i++) doc += char(g.moves[i]);
+  return doc;
+}
+
+// Among games of random legal moves of both sides, the first position where a move of Black ends the
+// game in the way asked: filling the board, or leaving empty squares that neither side can take. A
+// board filled by Black is taken only when Black wins, so the result fits one line of the alert.
+LastMove last_move_of_the_player(bool fills_board) {
+  uint32_t seed = 12345;
+  for (int game = 0; game < 100000; game++) {
+    RvGame g;
+    rv_game_start(&g);
+    while (g.board.to_move != RV_EMPTY) {
+      uint8_t moves[64];
+      int n = rv_legal_moves(&g.board, g.board.to_move, moves);
+      if (g.board.to_move == RV_BLACK) {
+        for (int i = 0; i < n; i++) {
+          RvGame after = g;
+          rv_game_play(&after, moves[i]);
+          int black = rv_count(&after.board, RV_BLACK), white = rv_count(&after.board, RV_WHITE);
+          if (after.board.to_move == RV_EMPTY && (black + white == 64) == fills_board &&
+              (!fills_board || black > white))
+            return LastMove{document_of(g), moves[i], g, after};
+        }
+      }
+      seed = seed * 1103515245u + 12345u;
+      rv_game_play(&g, moves[(seed >> 16) % uint32_t(n)]);
+    }
+  }
+  return LastMove{};
+}
+
+// The 'Best' 128 record of the settings file: five big-endian words; empty when there is none.
+std::vector<int> best_in_settings(const fs::path& settings) {
+  std::vector<uint8_t> buf;
+  ForkContents c;
+  if (fork_read_file(settings.c_str(), &buf) != 0 || !fork_parse(buf.data(), uint32_t(buf.size()), &c)) return {};
+  for (const ForkItem& item : c.items) {
+    if (item.type != 0x42657374u || item.id != 128 || item.length != 10) continue;
+    std::vector<int> words;
+    for (int i = 0; i < 10; i += 2) words.push_back(int16_t(item.data[i] << 8 | item.data[i + 1]));
+    return words;
+  }
+  return {};
+}
+
+// Two saved games near their end, opened through Standard File, each ended by the player's own move:
+// one fills the board, the other leaves neither side a move. Each end is announced in the result
+// alert with the end sound and counted in the best results, which the settings file keeps.
+TEST(WholeGame, APlayersMoveThatEndsTheGameIsAnnouncedAndRecorded) {
+  fs::path work = fs::path(VDR_TEST_WORK) / "players_last_move";
+  fs::remove_all(work);
+  fs::path save = work / "save";
+  fs::create_directories(save);
+  LastMove filled = last_move_of_the_player(true), blocked = last_move_of_the_player(false);
+  ASSERT_GE(filled.square, 0);
+  ASSERT_GE(blocked.square, 0);
+  std::ofstream(save / "Board Filled", std::ios::binary) << filled.doc;
+  std::ofstream(save / "No Moves Left", std::ios::binary) << blocked.doc;
+
+  const fs::path result_dump = work / "result.pbm";
+  Script s;
+  s.at(0, "cmd o");
+  s.at(1500, click_square(filled.square));
+  s.at(2500, "dump " + result_dump.string());
+  s.at(300, "key \\r");
+  s.at(1000, "cmd o");  // a finished game is given up without a question
+  s.at(1500, click_square(blocked.square));
+  s.at(2500, "key \\r");
+  s.at(1000, "cmd q");
+  s.at(1500, "quit");  // ends a run gone astray; the game has quit by then
+  std::string path = stand_in_chooser(work / "chooser", {(save / "Board Filled").string(),
+                                                          (save / "No Moves Left").string()});
+  ProgramRun run = run_program("players_last_move_run", {},
+                               {{"VDR_SAVE", save.string()}, {"VDR_SCRIPT", s.text}, {"PATH", path},
+                                {"VDR_MAXSLICES", "3000"}});
+  EXPECT_EQ(run.status, 0) << run.log;
+
+  std::vector<std::string> wanted;
+  Best best;
+  for (const auto& [name, game] : {std::pair<std::string, const LastMove*>{"Board Filled", &filled},
+                                   {"No Moves Left", &blocked}}) {
+    int black = rv_count(&game->after.board, RV_BLACK), white = rv_count(&game->after.board, RV_WHITE);
+    add_result(&best, black, white);
+    wanted.push_back(state("opened " + name, game->before));
+    wanted.push_back(state("black " + square_name(game->square), game->after));
+    wanted.push_back("game over: " + result_text(black, white));
+    wanted.push_back(black >= white ? "sound 130" : "sound 131");
+    wanted.push_back(best_line(best));
+  }
+  wanted.push_back("quit");
+  expect_in_order(debug_lines(run.log), wanted, run.log);
+
+  // The result alert ('ALRT' 130 of the game) on the screen, with the filled board's result.
+  int black = rv_count(&filled.after.board, RV_BLACK), white = rv_count(&filled.after.board, RV_WHITE);
+  EXPECT_TRUE(shows_line(read_file(result_dump), {100, 126, 180, 386}, result_text(black, white)))
+      << result_text(black, white) << " in " << result_dump;
+  EXPECT_EQ(best_in_settings(save / "VDR Settings.rsrc"),
+            (std::vector<int>{best.games, best.wins, best.losses, best.draws, best.margin}));
 }
 
 }  // namespace
