@@ -158,9 +158,11 @@ void save_folder(char* out, size_t size) {
 
 // A save interrupted by a kill or a power cut leaves its temporary file (the finished file it was to
 // replace is intact). At start the ones the program can tell as its own are removed, so the save folder
-// does not collect them: the settings file's, the manual's, and those of the game's resource files in
-// the ".rsrc" folder whose Macintosh file exists. "Veldramo Manual.txt.tmp" is where earlier versions
-// wrote the manual.
+// does not collect them: in the save folder every file of the temporary form (the settings file's, the
+// manual's, and those of documents copied in by the Open dialog: a name starting with '.' opens a
+// driver, not a file, so none of them holds anything of the game's), and in the ".rsrc" folder those
+// of the game's resource files whose Macintosh file exists. "Veldramo Manual.txt.tmp" is where earlier
+// versions wrote the manual.
 void remove_leftover_saves(const char* save) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -169,9 +171,7 @@ void remove_leftover_saves(const char* save) {
   const std::string old_manual_temp = std::string(FS_MANUAL_NAME) + ".tmp";
   for (const fs::directory_entry& e : fs::directory_iterator(save, ec)) {
     std::string name = e.path().filename().string();
-    if (name == old_manual_temp ||
-        (fork_temp_base(name.c_str(), &base) && (base == FS_SETTINGS_NAME || base == FS_MANUAL_NAME)))
-      leftovers.push_back(e.path());
+    if (name == old_manual_temp || fork_temp_base(name.c_str(), &base)) leftovers.push_back(e.path());
   }
   for (const fs::directory_entry& e : fs::directory_iterator(fs::path(save) / ".rsrc", ec)) {
     std::string name = e.path().filename().string();

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 static bool is_folder(const struct stat& st) { return S_ISDIR(st.st_mode); }
 
@@ -60,10 +61,24 @@ int plat_truncate(FILE* f, int64_t length) {
   return ftruncate(fileno(f), static_cast<off_t>(length));
 }
 
+// Only a regular file is opened: the open never waits (a named pipe would wait for a writer) and the
+// type is checked on what was opened, so a pipe or a device put at path after any earlier test is
+// refused as well.
+FILE* plat_open_regular(const char* path) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* f = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
+  if (!f) close(fd);
+  return f;
+}
+
 // The copy goes to a temporary file beside the destination and replaces it only once every byte is
 // written and closed, so a failed copy (or a copy of a file onto itself) never damages the destination.
+// The temporary file is named as every save's is, "." + the destination's name + "." + six letters
+// or digits, so a copy killed halfway leaves a file that start-up recognises and removes.
 int plat_copy(const char* src, const char* dst) {
-  FILE* in = fopen(src, "rb");
+  FILE* in = plat_open_regular(src);
   if (!in) return -1;
   struct stat s_st, d_st;
   if (fstat(fileno(in), &s_st) == 0 && stat(dst, &d_st) == 0 && s_st.st_dev == d_st.st_dev &&
@@ -71,21 +86,16 @@ int plat_copy(const char* src, const char* dst) {
     fclose(in);
     return -1;
   }
-  size_t dlen = strlen(dst);
-  char* tmp = static_cast<char*>(malloc(dlen + 16));
-  if (!tmp) {
-    fclose(in);
-    return -1;
-  }
-  snprintf(tmp, dlen + 16, "%s.XXXXXX", dst);
-  int fd = mkstemp(tmp);
+  std::string target(dst);
+  size_t name_at = target.rfind('/') + 1;  // 0 when there is no folder part (npos + 1)
+  std::string tmp = target.substr(0, name_at) + "." + target.substr(name_at) + ".XXXXXX";
+  int fd = mkstemp(tmp.data());
   FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!out) {
     if (fd >= 0) {
       close(fd);
-      unlink(tmp);
+      unlink(tmp.c_str());
     }
-    free(tmp);
     fclose(in);
     return -1;
   }
@@ -105,11 +115,10 @@ int plat_copy(const char* src, const char* dst) {
   if (ok) {
     mode_t mask = umask(0);
     umask(mask);
-    chmod(tmp, 0666 & ~mask);
+    chmod(tmp.c_str(), 0666 & ~mask);
   }
-  if (ok && rename(tmp, dst) != 0) ok = false;
-  if (!ok) unlink(tmp);
-  free(tmp);
+  if (ok && rename(tmp.c_str(), dst) != 0) ok = false;
+  if (!ok) unlink(tmp.c_str());
   return ok ? 0 : -1;
 }
 

@@ -12,7 +12,11 @@ int plat_exists(const char* path);    // 1 when the host can stat path
 int plat_is_file(const char* path);   // 1 for an existing regular file (not a folder, pipe or device)
 int plat_stat(const char* path, int64_t* size, int64_t* ctime, int64_t* mtime);  // 0 or -1
 int plat_truncate(FILE* f, int64_t length);  // 0 or -1; the stream position is kept
-int plat_copy(const char* src, const char* dst);  // 0, or -1 with the destination untouched
+// A regular file (a link to one included) opened for reading, never waiting in the open; null for
+// anything else: a folder, a named pipe, a device, a socket, or nothing at all.
+FILE* plat_open_regular(const char* path);
+// Copies a regular file's bytes: 0, or -1 with the destination untouched.
+int plat_copy(const char* src, const char* dst);
 int plat_same_file(const char* a, const char* b);  // 1 when both paths reach one file (device and inode)
 void plat_exe_dir(char* out, int size);       // folder of the running executable, "." when unknown
 int plat_user_dir(char* out, int size);       // $HOME/Library/Application Support/Veldramo

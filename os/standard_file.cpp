@@ -1,7 +1,8 @@
 // Standard File: SFPutFile, SFGetFile and their SFP forms over the host chooser. The folder picked in
 // a Save chooser is not used; a document opened from elsewhere is copied into the save folder, so the
-// File Manager finds it under the name in the reply, without ever replacing the program's own files
-// or another document of that name.
+// File Manager finds it under the name in the reply. A Save never takes the name of one of the
+// program's own files and an Open never copies over one; opening never replaces another document,
+// and saving replaces one only when the player agrees.
 #include "os/standard_file.h"
 
 #include <cstdio>
@@ -37,11 +38,10 @@ std::string pstring_at(uint32_t ptr) {
 // True when both paths are regular files holding the same bytes.
 bool same_bytes(const std::string& a, const std::string& b) {
   std::error_code ec;
-  if (!fs::is_regular_file(a, ec) || !fs::is_regular_file(b, ec)) return false;
   uintmax_t size_a = fs::file_size(a, ec);
   if (ec || fs::file_size(b, ec) != size_a || ec) return false;
-  FILE* fa = fopen(a.c_str(), "rb");
-  FILE* fb = fa ? fopen(b.c_str(), "rb") : nullptr;
+  FILE* fa = plat_open_regular(a.c_str());
+  FILE* fb = fa ? plat_open_regular(b.c_str()) : nullptr;
   bool same = fb != nullptr;
   static char ba[65536], bb[65536];
   while (same) {
@@ -80,6 +80,14 @@ std::string free_old_name(const std::string& host) {
   return std::string();
 }
 
+// True when anything of the Mac file host is there: its data fork, or only what its sidecar folders
+// still hold (a file whose data fork was removed by hand leaves its resource fork and type behind).
+bool mac_file_present(const std::string& host) {
+  for (int i = 0; i < PLACES; i++)
+    if (!nothing_at(place_of(i, host))) return true;
+  return false;
+}
+
 // Renames the Mac file host (each of its places that exists) to to; false, with whatever had moved
 // put back, when a rename fails.
 bool move_mac_file(const std::string& host, const std::string& to) {
@@ -96,28 +104,47 @@ bool move_mac_file(const std::string& host, const std::string& to) {
   return true;
 }
 
-// Puts the chosen file where the File Manager will look for the reply's name. A name starting with
-// '.' opens a driver, not a file, and a name that maps to the folder structure opens nothing: both
-// are refused. A file already at that place (reached through any form of its path) is opened as it
-// is. Nothing the program keeps for itself is ever replaced, and a different document of that name
-// is kept under a new name before the copy takes its place: choosing a file to open never destroys
-// another one.
-bool place_in_save_folder(const std::string& path, const std::string& reply_name) {
+// What a chosen name may stand for in the save folder.
+enum class NameUse { Document, Unusable, ProgramsOwn };
+
+// The one test of a chosen name, for Open and Save alike: a name no game name can open (one starting
+// with '.' opens a driver, one that maps to the folder structure opens nothing), or the name of one of
+// the program's own files, which no document may replace.
+NameUse name_use(const std::string& reply_name) {
   std::string host = fs_host_name(reply_name);
-  if (reply_name.empty() || reply_name[0] == '.' || !fs_name_ok(host)) {
-    logf_("[sf] %s: no file name of the game can open it; answered as a cancel\n", path.c_str());
+  if (reply_name.empty() || reply_name[0] == '.' || !fs_name_ok(host)) return NameUse::Unusable;
+  return fs_program_file(host) ? NameUse::ProgramsOwn : NameUse::Document;
+}
+
+bool refuse_unusable(const std::string& path) {
+  logf_("[sf] %s: no file name of the game can open it; answered as a cancel\n", path.c_str());
+  return false;
+}
+
+// Puts the chosen file where the File Manager will look for the reply's name. Only a regular file is
+// taken: a named pipe would hold the program in open, a device such as /dev/zero would be copied
+// until the disk is full. A file already at that place (reached through any form of its path) is
+// opened as it is. Nothing the program keeps for itself is ever replaced, and a different document of
+// that name, or what is left of one, is kept under a new name before the copy takes its place:
+// choosing a file to open never destroys another one.
+bool place_in_save_folder(const std::string& path, const std::string& reply_name) {
+  NameUse use = name_use(reply_name);
+  if (use == NameUse::Unusable) return refuse_unusable(path);
+  if (!plat_is_file(path.c_str())) {
+    logf_("[sf] %s is not a regular file; answered as a cancel\n", path.c_str());
     return false;
   }
+  std::string host = fs_host_name(reply_name);
   std::string dest = fs_data_path(host);
   if (plat_same_file(path.c_str(), dest.c_str())) return true;
-  if (fs_program_file(host)) {
+  if (use == NameUse::ProgramsOwn) {
     logf_("[sf] %s is the program's own file and is not replaced by %s; answered as a cancel\n", dest.c_str(),
           path.c_str());
     return false;
   }
   if (same_bytes(path, dest)) return true;  // already there, byte for byte
   std::string kept;
-  if (!nothing_at(dest)) {
+  if (mac_file_present(host)) {
     kept = free_old_name(host);
     if (kept.empty() || !move_mac_file(host, kept)) {
       logf_("[sf] %s could not be kept under another name, so %s is not copied over it; answered as a cancel\n",
@@ -134,10 +161,36 @@ bool place_in_save_folder(const std::string& path, const std::string& reply_name
   return true;
 }
 
+// Whether the game may save a document under the reply's name: never one of the program's own files,
+// and a document already in the save folder under that name only when the player agrees to replace
+// it. The chooser asks itself about a file picked where it lies; a name picked in another folder (or
+// one the name mapping turns into another file's name) is saved in the save folder all the same, so
+// the question is about the save folder's file, and no file is asked about twice.
+bool ready_to_save(const std::string& path, const std::string& reply_name) {
+  NameUse use = name_use(reply_name);
+  if (use == NameUse::Unusable) return refuse_unusable(path);
+  std::string host = fs_host_name(reply_name);
+  std::string dest = fs_data_path(host);
+  if (use == NameUse::ProgramsOwn) {
+    logf_("[sf] %s is the program's own file and is not replaced by a save; answered as a cancel\n",
+          dest.c_str());
+    return false;
+  }
+  if (!fs_is_file(dest) || plat_same_file(path.c_str(), dest.c_str())) return true;
+  std::string text = "Replace existing \"" + host + "\"?\n\nDocuments are saved in the save folder, " +
+                     fs_save_dir() + ", which already holds one of this name.";
+  if (!host_question("Replace existing?", text.c_str())) {
+    logf_("[sf] %s is not replaced: the player did not say yes; answered as a cancel\n", dest.c_str());
+    return false;
+  }
+  logf_("[sf] %s is replaced by a save, as the player agreed\n", dest.c_str());
+  return true;
+}
+
 // The file's type from its Finder information in the save folder; 0 when there is none.
 uint32_t file_type(const char* name) {
   uint8_t t[4];
-  FILE* f = fopen(fs_side_path(FS_FINF_DIR, fs_host_name(name)).c_str(), "rb");
+  FILE* f = plat_open_regular(fs_side_path(FS_FINF_DIR, fs_host_name(name)).c_str());
   if (!f) return 0;
   size_t got = fread(t, 1, 4, f);
   fclose(f);
@@ -166,7 +219,7 @@ int sf_dialog(int save, const char* def_name, char* out_name, const char* prompt
   // A Linux file name may hold '\': only '/' separates folders.
   const char* slash = strrchr(path, '/');
   std::string name = std::string(slash ? slash + 1 : path).substr(0, SF_NAME_MAX);
-  if (!save && !place_in_save_folder(path, name)) return 0;
+  if (!(save ? ready_to_save(path, name) : place_in_save_folder(path, name))) return 0;
   snprintf(out_name, SF_NAME_MAX + 1, "%s", name.c_str());
   return 1;
 }

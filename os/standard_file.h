@@ -8,11 +8,14 @@
 
 constexpr int SF_NAME_MAX = 63;  // an SFReply's fName is a Str63
 
-// Runs the chooser; 1 with the chosen name (at most 63 bytes and a NUL) in out_name, or 0. A file
-// opened from anywhere but its place in the save folder is first copied there under the host name the
-// File Manager gives the reply's name; a different file already of that name is first renamed
-// "NAME (old)" (or "NAME (old 2)"...) with its sidecars. 0 (logged) when that copy or renaming fails,
-// when no game name can open the file, or when the copy would replace one of the program's own files.
+// Runs the chooser; 1 with the chosen name (at most 63 bytes and a NUL) in out_name, or 0. 0 (logged)
+// for a name no game name can open (one starting with '.') and for one of the program's own files.
+// Open: only a regular file is taken (else 0, logged). A file opened from anywhere but its place in the
+// save folder is first copied there under the host name the File Manager gives the reply's name; a
+// different file already of that name (or only its sidecar files) is first renamed "NAME (old)" (or
+// "NAME (old 2)"...) with its sidecars. 0 (logged) when that copy or renaming fails.
+// Save: a document already in the save folder under that name is replaced only when the player says
+// yes to "Replace existing?" (asked here unless the chooser asked about that very file); 0 otherwise.
 int sf_dialog(int save, const char* def_name, char* out_name, const char* prompt);
 
 // Clears the 74-byte SFReply and fills good, vRefNum (-1 when good) and fName.

@@ -23,14 +23,14 @@ TEST(Startup, WithoutAGameFolderTheBuiltInGameRunsAndTheSaveFolderIsMade) {
 }
 
 // What an interrupted write of the manual left (its temporary file, or the fixed name earlier versions
-// wrote to) is removed at the next start, which then writes the manual whole; the player's own files
-// with similar names stay.
-TEST(Startup, WhatAnInterruptedManualWriteLeftIsRemoved) {
+// wrote to) and what an interrupted copy of a document into the save folder left are removed at the
+// next start, which then writes the manual whole; the player's own files with similar names stay.
+TEST(Startup, WhatAnInterruptedManualWriteOrCopyLeftIsRemoved) {
   fs::path save = fs::path(VDR_TEST_WORK) / "manual-leftovers-save";
   fs::remove_all(save);
   fs::create_directories(save);
-  const char* leftovers[] = {".Veldramo Manual.txt.a1B2c3", "Veldramo Manual.txt.tmp"};
-  const char* players[] = {"Veldramo Manual.txt.bak", ".Veldramo Manual.txt.notes"};
+  const char* leftovers[] = {".Veldramo Manual.txt.a1B2c3", "Veldramo Manual.txt.tmp", ".Letter.x9Y8z7"};
+  const char* players[] = {"Veldramo Manual.txt.bak", ".Veldramo Manual.txt.notes", "Letter.x9Y8z7"};
   for (const char* name : leftovers) std::ofstream(save / name) << "half a manual";
   for (const char* name : players) std::ofstream(save / name) << "mine";
   ProgramRun r = run_program("manual-leftovers", {}, {{"VDR_MAXSLICES", "1"}, {"VDR_SAVE", save.string()}});

@@ -1,6 +1,7 @@
 // Path and file helpers over a temporary folder.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/resource_fork.h"
 #include "host/folder_listing.h"
 #include "host/platform_files.h"
 #include "tests/host/temp_dir.h"
@@ -41,13 +43,32 @@ class PlatFiles : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  int entries() const {  // files in the folder, to catch a stray temporary
+  int entries() const {  // everything in the folder, dot files included, to catch a stray temporary
     int n = 0;
-    char name[256];
-    while (plat_nth_file(dir.c_str(), n + 1, name, sizeof name)) n++;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+      n += strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0;
+    if (d) closedir(d);
     return n;
   }
 };
+
+// Runs fn in a child process that may write at most 40,000 bytes (beyond them SIGXFSZ ends it) and
+// is stopped after 10 seconds; fn's result, or -1 when the child was ended by a signal.
+template <typename Fn>
+int in_child(Fn fn) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit size = {40000, 40000}, core = {0, 0};
+    setrlimit(RLIMIT_FSIZE, &size);
+    setrlimit(RLIMIT_CORE, &core);
+    alarm(10);
+    _exit(fn());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace
 
@@ -177,7 +198,38 @@ TEST_F(PlatFiles, FailedCopyNeverDamagesTheDestination) {
   // A folder in the destination's place stays.
   EXPECT_EQ(plat_copy(path("src").c_str(), path("folder").c_str()), -1);
   EXPECT_EQ(plat_is_dir(path("folder").c_str()), 1);
-  EXPECT_EQ(entries(), 3);  // src, dst, alias (and the folder): no temporary left behind
+  EXPECT_EQ(entries(), 4);  // src, dst, alias, folder: no temporary left behind
+}
+
+// Only a regular file is copied, and opening it never waits: a named pipe (an ordinary open waits for
+// a writer) and a device (/dev/zero never ends) are refused at once, the destination untouched.
+TEST_F(PlatFiles, CopyTakesRegularFilesOnly) {
+  write("dst", "precious");
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+  for (const std::string& src : {path("pipe"), std::string("/dev/zero")}) {
+    EXPECT_EQ(in_child([&] { return plat_copy(src.c_str(), path("dst").c_str()) == -1 ? 0 : 1; }), 0)
+        << src << " (-1: the copy waited or did not end)";
+    EXPECT_EQ(read("dst"), "precious");
+  }
+  EXPECT_EQ(entries(), 2);  // dst, pipe
+}
+
+// A copy killed halfway leaves its temporary file beside the destination under the name every save's
+// temporary file has, ".NAME.XXXXXX", which start-up recognises as a leftover and removes.
+TEST_F(PlatFiles, ACopyKilledHalfwayLeavesATemporaryFileNamedAsASavesIs) {
+  write("src", std::string(100000, 'a'));
+  EXPECT_EQ(in_child([&] { return plat_copy(path("src").c_str(), path("dst").c_str()); }), -1);
+  std::set<std::string> left;
+  DIR* d = opendir(dir.c_str());
+  while (dirent* e = readdir(d)) left.insert(e->d_name);
+  closedir(d);
+  left.erase(".");
+  left.erase("..");
+  left.erase("src");
+  ASSERT_EQ(left.size(), 1u);
+  std::string base;
+  EXPECT_EQ(fork_temp_base(left.begin()->c_str(), &base), 1) << *left.begin();
+  EXPECT_EQ(base, "dst");
 }
 
 TEST_F(PlatFiles, CopyFailsWhenWritesFail) {

@@ -1,9 +1,10 @@
-// The real zenity on a private X server: the argument vector is accepted (the chooser stays up, titled
-// with the prompt exactly as given), and a chooser that is closed without a choice is a cancel.
+// The real zenity on a private X server: the argument vectors are accepted (the chooser and the question
+// stay up, titled exactly as given), and a dialog closed without an answer is a cancel, or a no.
 #include <dirent.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "host/file_dialog.h"
@@ -59,6 +60,7 @@ class RealChooser : public StandardFile {
   }
 };
 
+// Both dialogs, the Save chooser and the "Replace existing?" question, each closed without an answer.
 TEST_F(RealChooser, ZenityAcceptsTheArgumentsAndIsCancelled) {
   setenv("PATH", old_path.c_str(), 1);  // the real chooser, not the stand-in
   if (system("command -v zenity >/dev/null") != 0) GTEST_SKIP() << "zenity is not installed";
@@ -68,25 +70,35 @@ TEST_F(RealChooser, ZenityAcceptsTheArgumentsAndIsCancelled) {
 
   const std::string prompt = "Save 'it' as \"x\" $(y); `z`";
   char out[700] = "unchanged";
-  int result = -1;
-  std::thread chooser([&] { result = host_file_dialog(1, save().c_str(), "Saved Game", out, sizeof out,
-                                                      prompt.c_str()); });
-  pid_t zenity = -1;
-  for (int i = 0; i < 100 && zenity < 0; i++, usleep(50000)) zenity = child_named("zenity");
-  ASSERT_GT(zenity, 0) << "the chooser did not start";
+  struct Dialog {
+    std::string title;
+    std::function<int()> run;
+  };
+  const Dialog dialogs[] = {
+      {prompt,
+       [&] { return host_file_dialog(1, save().c_str(), "Saved Game", out, sizeof out, prompt.c_str()); }},
+      {"Replace existing?", [] { return host_question("Replace existing?", "Replace existing \"<b>&\"?"); }},
+  };
+  for (const Dialog& d : dialogs) {
+    int result = -1;
+    std::thread dialog([&] { result = d.run(); });
+    pid_t zenity = -1;
+    for (int i = 0; i < 100 && zenity < 0; i++, usleep(50000)) zenity = child_named("zenity");
+    ASSERT_GT(zenity, 0) << d.title << ": the dialog did not start";
 
-  // Its window appears with the prompt as its title: the arguments were accepted as given.
-  bool titled = false;
-  for (int i = 0; i < 300 && !titled; i++, usleep(100000)) {
-    std::string tree = window_tree(display);
-    titled = tree.find("\"" + prompt + "\"") != std::string::npos;
+    // Its window appears with the title as given: the arguments were accepted.
+    bool titled = false;
+    for (int i = 0; i < 300 && !titled; i++, usleep(100000)) {
+      std::string tree = window_tree(display);
+      titled = tree.find("\"" + d.title + "\"") != std::string::npos;
+    }
+    EXPECT_TRUE(titled) << "no window titled " << d.title;
+    EXPECT_EQ(result, -1) << d.title << ": the dialog returned before it was closed";
+
+    kill(zenity, SIGTERM);  // closed without an answer
+    dialog.join();
+    EXPECT_EQ(result, 0) << d.title;
   }
-  EXPECT_TRUE(titled) << "no window titled with the prompt";
-  EXPECT_EQ(result, -1) << "the chooser returned before it was closed";
-
-  kill(zenity, SIGTERM);  // closed without a choice
-  chooser.join();
-  EXPECT_EQ(result, 0);
   EXPECT_STREQ(out, "unchanged");
 }
 

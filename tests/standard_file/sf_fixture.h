@@ -1,8 +1,14 @@
 // Standard File over a temporary save folder, with the stand-in chooser first on PATH.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,11 +37,13 @@ class StandardFile : public ::testing::Test {
     setenv("SF_TEST_ARGS", (dir / "args").c_str(), 1);
     unsetenv("SF_TEST_PICK");
     unsetenv("SF_TEST_STATUS");
+    unsetenv("SF_TEST_ANSWER");
   }
   void TearDown() override {
     setenv("PATH", old_path.c_str(), 1);
     unsetenv("SF_TEST_PICK");
     unsetenv("SF_TEST_STATUS");
+    unsetenv("SF_TEST_ANSWER");
     fs::remove_all(dir);
   }
   fs::path save() const { return dir / "save"; }
@@ -44,8 +52,15 @@ class StandardFile : public ::testing::Test {
   static void cancel() { unsetenv("SF_TEST_PICK"); }
 
   // The arguments the chooser was started with, program name excluded.
-  std::vector<std::string> chooser_args() const {
-    std::string all = read_file((dir / "args").string());
+  std::vector<std::string> chooser_args() const { return args_in(dir / "args"); }
+  // The arguments of the "Replace existing?" question asked since the last call; empty when none was.
+  std::vector<std::string> question_args() const {
+    std::vector<std::string> args = args_in(dir / "args.question");
+    fs::remove(dir / "args.question");
+    return args;
+  }
+  static std::vector<std::string> args_in(const fs::path& file) {
+    std::string all = read_file(file.string());
     std::vector<std::string> out;
     size_t at = 0;
     for (size_t nul; (nul = all.find('\0', at)) != std::string::npos; at = nul + 1)
@@ -76,6 +91,28 @@ class StandardFile : public ::testing::Test {
     put_pstr(PROMPT, prompt);
     put_pstr(ORIG, orig);
     return pack3({{4, 0}, {4, PROMPT}, {4, ORIG}, {4, 0}, {4, REPLY}, {2, 0}, {4, 0}, {2, 3}});
+  }
+
+  // One SFGetFile in a child process, which an open that waits or a copy without end cannot hold up:
+  // it is stopped after 10 seconds and may write at most 1 MB. The reply's good byte, or -1 when the
+  // call did not end; its log in *log.
+  int sf_get_file_in_child(std::string* log) {
+    fs::path log_path = dir / "child.log";
+    pid_t pid = fork();
+    if (pid == 0) {
+      int fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 2);
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit lim = {1 << 20, 1 << 20};
+      setrlimit(RLIMIT_FSIZE, &lim);
+      alarm(10);
+      sf_get_file();
+      _exit(good());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *log = read_file(log_path.string());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   int good() const { return g_ram[REPLY]; }

@@ -2,6 +2,11 @@
 // placed in the save folder so that the File Manager opens the chosen file under the reply's name.
 #include "tests/standard_file/sf_fixture.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <set>
+
 #include "host/file_dialog.h"
 #include "host/host_input.h"
 #include "os/standard_file.h"
@@ -204,6 +209,165 @@ TEST_F(StandardFile, NamesNoGameCanOpenAreRefused) {
   EXPECT_FALSE(fs::exists(save() / ".hidden"));
 }
 
+// A Save never names one of the program's own files, nor a name the game could not open again (a name
+// beginning with '.' opens a driver): whatever folder was picked, and also through the game's name
+// mapping. It is logged and answered as a cancel, and nothing is asked.
+TEST_F(StandardFile, TheSaveChooserNeverNamesTheProgramsOwnFiles) {
+  struct Case {
+    std::string picked, log;
+  };
+  const std::string own = " is the program's own file and is not replaced by a save; answered as a cancel\n";
+  const std::string unusable = ": no file name of the game can open it; answered as a cancel\n";
+  fs::create_directory(dir / "other");
+  for (const fs::path& folder : {dir / "other", save()}) {
+    const Case cases[] = {
+        {"VDR Settings.rsrc", (save() / "VDR Settings.rsrc").string() + own},
+        {"Disk:VDR Settings.rsrc", (save() / "VDR Settings.rsrc").string() + own},
+        {"VDR Settings.rsrc.damaged-2", (save() / "VDR Settings.rsrc.damaged-2").string() + own},
+        {"Veldramo Manual.txt", (save() / "Veldramo Manual.txt").string() + own},
+        {".hidden", (folder / ".hidden").string() + unusable},
+        {".rsrc", (folder / ".rsrc").string() + unusable},
+    };
+    for (const Case& c : cases) {
+      write_file((save() / "VDR Settings.rsrc").string(), "");
+      pick((folder / c.picked).string());
+      memset(g_ram + REPLY, 0xAA, 74);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(sf_put_file("Save as:", "Game"), 22u);
+      std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(good(), 0) << folder / c.picked;
+      EXPECT_EQ(reply_name(), "");
+      EXPECT_NE(log.find("[sf] " + c.log), std::string::npos) << log;
+      EXPECT_EQ(question_args(), Args{});
+    }
+  }
+}
+
+// Saving onto a document already in the save folder asks first, as the classic Save dialog did, and No
+// is a cancel. For a name picked in the save folder itself the chooser has asked (--confirm-overwrite);
+// a name picked elsewhere, or one the game's name mapping turns into another file's name, is saved in
+// the save folder all the same, so the question is about the save folder's file. Nothing is asked
+// twice about one file, nor about a new name.
+TEST_F(StandardFile, SavingOverADocumentAsksFirst) {
+  write_file((save() / "Doc").string(), "old");
+  write_file((save() / "a_b").string(), "old");
+  write_file((save() / "Caf\xE9").string(), "old");              // a Latin-1 name
+  write_file((save() / "R\xC3\xA9sum\xC3\xA9").string(), "old");  // a UTF-8 name
+  fs::create_directory(dir / "other");
+  write_file((dir / "other" / "Doc").string(), "the chooser asks about this one");
+  struct Case {
+    fs::path picked;
+    const char* answer;  // the question's exit status: 0 yes, else no
+    const char* asked_about;
+    const char* shown;  // its name as the question shows it: the dialog takes UTF-8 text only
+    int good;
+  };
+  const Case cases[] = {
+      {dir / "other" / "Doc", "1", "Doc", "Doc", 0},
+      {dir / "other" / "Doc", "0", "Doc", "Doc", 1},
+      {save() / "Doc", "1", nullptr, nullptr, 1},
+      {dir / "other" / "New", "1", nullptr, nullptr, 1},
+      {save() / "a\\b", "1", "a_b", "a_b", 0},
+      {save() / "Disk:Doc", "0", "Doc", "Doc", 1},
+      {dir / "other" / "Caf\xE9", "1", "Caf\xE9", "Caf?", 0},
+      {dir / "other" / "R\xC3\xA9sum\xC3\xA9", "1", "R\xC3\xA9sum\xC3\xA9", "R\xC3\xA9sum\xC3\xA9", 0},
+  };
+  for (const Case& c : cases) {
+    setenv("SF_TEST_ANSWER", c.answer, 1);
+    pick(c.picked.string());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sf_put_file("Save as:", "Doc"), 22u);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(good(), c.good) << c.picked;
+    Args question = question_args();
+    if (!c.asked_about) {
+      EXPECT_EQ(question, Args{}) << c.picked;
+      continue;
+    }
+    EXPECT_EQ(question, (Args{"--question", "--title=Replace existing?", "--no-markup", "--default-cancel",
+                              std::string("--text=Replace existing \"") + c.shown +
+                                  "\"?\n\nDocuments are saved in the save folder, " + save().string() +
+                                  ", which already holds one of this name."}))
+        << c.picked;
+    if (!c.good) {
+      const std::string about = (save() / c.asked_about).string();
+      const std::string line = " is not replaced: the player did not say yes; answered as a cancel\n";
+      EXPECT_NE(log.find("[sf] " + about + line), std::string::npos) << log;
+    }
+  }
+  // Standard File itself writes nothing on a Save: the game does, under the reply's name.
+  EXPECT_EQ(read_file((save() / "Doc").string()), "old");
+  EXPECT_EQ(read_file((save() / "a_b").string()), "old");
+}
+
+// Only a regular file, or a link to one, is copied: a named pipe would hold the program in open until
+// something writes to it, a device such as /dev/zero would be copied until the disk is full. Such a
+// choice is logged and answered as a cancel, also when it lies in the save folder itself (the game's
+// Open would wait on it), and what the save folder holds under that name stays as it was.
+TEST_F(StandardFile, OnlyARegularFileIsCopied) {
+  fs::create_directory(dir / "other");
+  ASSERT_EQ(mkfifo((dir / "other" / "Pipe").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((save() / "Pipe in place").c_str(), 0644), 0);
+  fs::create_symlink(dir / "other" / "Pipe", dir / "other" / "Link");
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  snprintf(addr.sun_path, sizeof addr.sun_path, "%s", (dir / "other" / "Socket").c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  for (const char* name : {"Pipe", "Link", "Socket", "zero"}) write_file((save() / name).string(), "kept");
+
+  for (const fs::path& p : {dir / "other" / "Pipe", dir / "other" / "Link", dir / "other" / "Socket",
+                            fs::path("/dev/zero"), save() / "Pipe in place"}) {
+    pick(p.string());
+    std::string log;
+    EXPECT_EQ(sf_get_file_in_child(&log), 0) << p << " (-1: the call never ended)";
+    EXPECT_NE(log.find("[sf] " + p.string() + " is not a regular file; answered as a cancel\n"),
+              std::string::npos)
+        << log;
+  }
+  close(sock);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(save())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names,
+            (std::set<std::string>{".finf", ".rsrc", "Link", "Pipe", "Pipe in place", "Socket", "zero"}));
+  for (const char* name : {"Pipe", "Link", "Socket", "zero"})
+    EXPECT_EQ(read_file((save() / name).string()), "kept");
+  EXPECT_TRUE(fs::is_fifo(save() / "Pipe in place"));
+
+  write_file((dir / "other" / "Letter").string(), "a letter");
+  fs::create_symlink(dir / "other" / "Letter", dir / "other" / "Link to a letter");
+  pick((dir / "other" / "Link to a letter").string());
+  sf_get_file();
+  EXPECT_EQ(good(), 1);
+  EXPECT_EQ(read_file((save() / "Link to a letter").string()), "a letter");
+}
+
+// A Mac file exists by its data fork. What the sidecar folders still hold under the name of one that is
+// gone (a resource fork, Finder information) is set aside by the "(old)" rule before a copy takes the
+// name, so the copy gets neither another file's fork nor its type.
+TEST_F(StandardFile, ForksLeftOfAGoneDocumentAreSetAside) {
+  const std::string finf = std::string("RVSGVdro", 8) + std::string(8, '\0');
+  fs::create_directory(dir / "other");
+  for (const char* side : {".rsrc", ".finf"}) {
+    const std::string name = std::string("Doc") + side;
+    write_file((save() / side / name).string(), finf);
+    write_file((dir / "other" / name).string(), "new");
+    pick((dir / "other" / name).string());
+    testing::internal::CaptureStderr();
+    sf_get_file();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(good(), 1) << side;
+    EXPECT_EQ(ftype(), 0u) << side;
+    EXPECT_EQ(read_file((save() / name).string()), "new");
+    EXPECT_FALSE(fs::exists(save() / side / name)) << side;
+    EXPECT_EQ(read_file((save() / side / (name + " (old)")).string()), finf) << side;
+    EXPECT_FALSE(fs::exists(save() / (name + " (old)"))) << side;
+    EXPECT_NE(log.find("[sf] the save folder's older " + name + " is kept as " + name + " (old)\n"),
+              std::string::npos)
+        << log;
+  }
+}
+
 // A copy that fails is a failed choice: good = 0, and the old file of that name stays as it was.
 TEST_F(StandardFile, AFailedCopyAnswersNoFileAndKeepsTheOldOne) {
   fs::create_directory(dir / "other");
@@ -220,10 +384,25 @@ TEST_F(StandardFile, AFailedCopyAnswersNoFileAndKeepsTheOldOne) {
   sf_get_file();
   EXPECT_EQ(good(), 0);
   EXPECT_EQ(read_file((save() / "Folder").string()), "old too");
-  EXPECT_FALSE(fs::exists(save() / "Doc (old)")) << "the old file is back under its own name";
-  EXPECT_FALSE(fs::exists(save() / "Folder (old)"));
-  for (const auto& e : fs::directory_iterator(save()))
-    EXPECT_EQ(e.path().filename().string().find(".XXX"), std::string::npos) << "no temporary file is left";
+
+  // A copy that fails halfway (the disk fills: here a limit on the size of what may be written) puts
+  // the older document back under its name, sidecars included, and leaves no temporary file.
+  write_file((dir / "other" / "Big").string(), std::string(2 << 20, 'b'));
+  write_file((save() / "Big").string(), "old big");
+  write_file((save() / ".finf" / "Big").string(), std::string(16, 'f'));
+  pick((dir / "other" / "Big").string());
+  std::string log;
+  EXPECT_EQ(sf_get_file_in_child(&log), 0);
+  EXPECT_NE(log.find("[sf] " + (dir / "other" / "Big").string() + " could not be copied into the save folder"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(read_file((save() / "Big").string()), "old big");
+  EXPECT_EQ(read_file((save() / ".finf" / "Big").string()), std::string(16, 'f'));
+
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(save())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{".finf", ".rsrc", "Big", "Doc", "Folder"}))
+      << "the old files are back under their own names, and no temporary file is left";
 }
 
 // The Save chooser gets the prompt and the proposed name as single arguments, whatever they hold, and
@@ -233,7 +412,7 @@ TEST_F(StandardFile, SaveChooserArgumentsAndReply) {
   fs::create_directory(dir / "elsewhere");
   pick((dir / "elsewhere" / "My Game").string());
   EXPECT_EQ(sf_put_file(prompt.c_str(), "Saved Game"), 22u);
-  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--title=" + prompt,
+  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--confirm-overwrite", "--title=" + prompt,
                                   "--filename=" + save().string() + "/Saved Game"}));
   EXPECT_EQ(good(), 1);
   EXPECT_EQ(vrefnum(), -1);
@@ -243,14 +422,14 @@ TEST_F(StandardFile, SaveChooserArgumentsAndReply) {
   EXPECT_FALSE(fs::exists("pwned"));
 
   EXPECT_EQ(sfp_put_file("", ""), 28u);
-  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--title=Save as:",
+  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--confirm-overwrite", "--title=Save as:",
                                   "--filename=" + save().string() + "/Untitled"}));
   sf_put_file(nullptr, nullptr);
-  EXPECT_EQ(chooser_args()[2], "--title=Save as:");
+  EXPECT_EQ(chooser_args()[3], "--title=Save as:");
   // Bytes of the Macintosh character set above $7F show as '?' in the title (it must be UTF-8).
   sf_put_file("Caf\x8E:", "R\x8Esum\x8E");
-  EXPECT_EQ(chooser_args()[2], "--title=Caf?:");
-  EXPECT_EQ(chooser_args()[3], "--filename=" + save().string() + "/R\x8Esum\x8E");
+  EXPECT_EQ(chooser_args()[3], "--title=Caf?:");
+  EXPECT_EQ(chooser_args()[4], "--filename=" + save().string() + "/R\x8Esum\x8E");
 }
 
 TEST_F(StandardFile, TheChooserTakesTheButtonRelease) {
@@ -274,7 +453,8 @@ TEST_F(StandardFile, HostFileDialogDefaultsAndLimits) {
   EXPECT_STREQ(out, "unchanged");
   pick("/a/rather/long/path/name\nsecond line");
   EXPECT_EQ(host_file_dialog(1, "", "", out, sizeof out, nullptr), 1);
-  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--title=Save as:", "--filename=Untitled"}));
+  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--confirm-overwrite", "--title=Save as:",
+                                  "--filename=Untitled"}));
   EXPECT_STREQ(out, "/a/rather/long/");
 
   // No chooser on PATH: cancelled.
