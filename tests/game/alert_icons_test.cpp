@@ -13,6 +13,7 @@
 #include "game/reversi_rules.h"
 #include "game/reversi_search.h"
 #include "tests/core/run_program.h"
+#include "tests/game/board_clicks.h"
 #include "tests/game/stand_in_chooser.h"
 
 namespace {
@@ -104,13 +105,7 @@ TEST(AlertIcons, CautionStopAndNoteAlertsShowTheGamesIcons) {
   std::ofstream(save / "Last Moves", std::ios::binary) << note_game;
   std::ofstream(save / "Not A Game", std::ios::binary) << "plain text";
 
-  // Black's first legal square from the start, 32 pixels a square from (48, 16).
-  RvBoard start;
-  rv_start(&start);
-  uint8_t moves[64];
-  rv_legal_moves(&start, RV_BLACK, moves);
-  std::string first_move = "click " + std::to_string(16 + (moves[0] % 8) * 32 + 16) + " " +
-                           std::to_string(48 + (moves[0] / 8) * 32 + 16);
+  std::string first_move = click_first_move();
 
   // A move, then New Game: the caution alert asks before the game in progress is discarded; Return
   // discards it. Open with a file that is no saved game: the stop alert. Open the game above: the

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "game/reversi_rules.h"
 #include "tests/core/run_program.h"
+#include "tests/game/board_clicks.h"
 #include "tests/game/screen_text.h"
 #include "tests/game/stand_in_chooser.h"
 
@@ -32,20 +32,10 @@ TEST(AlertTexts, TheDamagedGameSentenceShowsWholeAndQuittingIsAnsweredWithQuitOr
   fs::remove_all(work);
   fs::path save = work / "save";
   fs::create_directories(save);
-  std::string broken = "RVS1";
-  broken += char(2);
-  broken += char(0);  // a1: no disc to turn over at the start
-  broken += char(19);
-  std::ofstream(save / "Broken Game", std::ios::binary) << broken;
+  std::ofstream(save / "Broken Game", std::ios::binary) << rule_breaking_game();
 
-  // Black's first legal square from the start, 32 pixels a square from (48, 16); the Cancel button of
-  // the quit alert, item 2 at (68, 110) in the alert at (90, 106).
-  RvBoard start;
-  rv_start(&start);
-  uint8_t moves[64];
-  rv_legal_moves(&start, RV_BLACK, moves);
-  std::string first_move = "click " + std::to_string(16 + (moves[0] % 8) * 32 + 16) + " " +
-                           std::to_string(48 + (moves[0] / 8) * 32 + 16);
+  // A first move; the Cancel button of the quit alert, item 2 at (68, 110) in the alert at (90, 106).
+  std::string first_move = click_first_move();
   const fs::path stop = work / "stop.pbm", close = work / "close.pbm", quit = work / "quit.pbm";
   std::string script = "1500:" + first_move + ";4000:cmd o;5500:key \\r;7000:dump " + stop.string() +
                        ";7300:key \\r;8300:click 26 34;9800:dump " + close.string() +

@@ -20,6 +20,7 @@
 #include "game/reversi_search.h"
 #include "core/resource_fork.h"
 #include "tests/core/run_program.h"
+#include "tests/game/board_clicks.h"
 #include "tests/game/screen_text.h"
 #include "tests/game/stand_in_chooser.h"
 
@@ -27,20 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Screen geometry of the game's resources: the board window's content starts at (44, 12), its board
-// 4 pixels in, 32 pixels a square; the Preferences dialog's content starts at (70, 106).
-constexpr int BOARD_TOP = 44 + 4, BOARD_LEFT = 12 + 4, SQUARE = 32;
+// The Preferences dialog's content starts at (70, 106).
 constexpr int DIALOG_TOP = 70, DIALOG_LEFT = 106;
 // The Game menu's title in the bar, and its third item (Preferences...): items are 16 pixels apart
 // from row 20.
 constexpr int GAME_MENU_H = 148, PREFERENCES_V = 20 + 2 * 16 + 8;
 
 std::string square_name(int sq) { return std::string(1, char('a' + sq % 8)) + char('1' + sq / 8); }
-
-std::string click_square(int sq) {
-  return "click " + std::to_string(BOARD_LEFT + (sq % 8) * SQUARE + 16) + " " +
-         std::to_string(BOARD_TOP + (sq / 8) * SQUARE + 16);
-}
 
 struct Script {
   std::string text;
@@ -236,11 +230,7 @@ TEST(WholeGame, PlayedThroughTheScriptWithMenusDialogsSavesAndARestart) {
   // A restart, of the game built into the program this time, finds the preferences. Opening a game
   // whose moves break the rules, then a file that is no saved game, each ends in an alert; then the
   // saved game opens. The close box asks whether to quit, and Return says yes.
-  std::string broken = "RVS1";
-  broken += char(2);
-  broken += char(0);   // a1: no disc to turn over at the start
-  broken += char(19);
-  std::ofstream(save / "Broken Game", std::ios::binary) << broken;
+  std::ofstream(save / "Broken Game", std::ios::binary) << rule_breaking_game();
   Script again;
   again.at(0, "cmd o");
   again.at(1000, "key \\r");
