@@ -6,6 +6,7 @@
 #include <set>
 
 #include "qd_fixture.h"
+#include "quickdraw/region_recording.h"
 
 namespace {
 
@@ -130,13 +131,15 @@ std::vector<uint8_t> rect_bytes(int t, int l, int b, int r) {
 }
 
 // The exact region whatever the size of the working box (the first region's box for a difference, the
-// union of both boxes for a union or an exclusive or, the box grown for InsetRgn): a rectangle and the
-// empty region are always stored as they are, a mask whenever it fits, and only a region whose mask is
-// longer than the whole memory is its tight box.
+// union of both boxes for a union or an exclusive or, the box grown for InsetRgn, the union of the
+// recorded shapes' boxes for CloseRgn): a rectangle and the empty region are always stored as they are, a
+// mask whenever it fits, and only a region whose mask is longer than the whole memory is its tight box.
 TEST_F(Regions, ExactResultsWhateverTheWorkingBox) {
   const int W = 32767;
   const std::vector<uint8_t> empty = rect_bytes(0, 0, 0, 0);
   uint32_t d = rgn_new();
+  uint32_t squares = rect_rgn(0, -32000, 10, -31990);  // two 10 x 10 squares 64,000 pixels apart
+  rgn_op(squares, squares, rect_rgn(0, 32000, 10, 32010), 1);
   uint32_t band = rect_rgn(-W, -W, -32667, W);  // the top 100 rows of the wide-open box, with a hole
   rgn_op(band, band, rect_rgn(-32700, 0, -32690, 10), 2);
   uint32_t rows2 = rect_rgn(0, -W, 2, W);  // two rows across the plane, the first with a hole
@@ -147,6 +150,16 @@ TEST_F(Regions, ExactResultsWhateverTheWorkingBox) {
   for (int v = 0; v < 20000; v++) mask_toggle_span(&m, v, (v & 1) * 4, (v & 1) * 4 + 4);
   from_mask(column, &m);
   mask_free(&m);
+  // Frames, then closed outlines of lines through points (h, v).
+  using Outline = std::vector<std::pair<int, int>>;
+  auto record = [&](std::initializer_list<PackedRect> frames, std::initializer_list<Outline> outlines) {
+    rgn_record_begin();
+    for (PackedRect r : frames) rgn_record_rect(r);
+    for (const Outline& o : outlines)
+      for (size_t i = 0; i < o.size(); i++)
+        rgn_record_line(o[i].first, o[i].second, o[(i + 1) % o.size()].first, o[(i + 1) % o.size()].second);
+    rgn_record_end(d);
+  };
   auto inset = [&](uint32_t r, int dh, int dv) {
     rgn_copy(r, d);
     rgn_inset(d, dh, dv);
@@ -163,11 +176,27 @@ TEST_F(Regions, ExactResultsWhateverTheWorkingBox) {
       {"XorRgn wide-open with itself", [&] { uint32_t a = rect_rgn(-W, -W, W, W); rgn_op(d, a, a, 3); }, empty},
       {"DiffRgn (0,0,20000,20000) minus (0,10,20000,20000)",
        [&] { rgn_op(d, rect_rgn(0, 0, 20000, 20000), rect_rgn(0, 10, 20000, 20000), 2); }, rect_bytes(0, 0, 20000, 10)},
+      {"CloseRgn of FrameRect (0,0,20000,20000) and (0,0,19990,20000)",
+       [&] { record({rect_make(0, 0, 20000, 20000), rect_make(0, 0, 19990, 20000)}, {}); }, rect_bytes(19990, 0, 20000, 20000)},
       {"XorRgn wide-open with its top rows",
        [&] { rgn_op(d, rect_rgn(-W, -W, W, W), rect_rgn(-W, -W, -30000, W), 3); }, rect_bytes(-30000, -W, W, W)},
       // The mask cannot be stored: the tight box, from the hole's first row.
       {"XorRgn wide-open with its top rows holding a hole",
        [&] { rgn_op(d, rect_rgn(-W, -W, W, W), band, 3); }, rect_bytes(-32700, -W, W, W)},
+      {"CloseRgn of the wide-open box, its top rows and a square among them",
+       [&] { record({rect_make(-W, -W, W, W), rect_make(-W, -W, -30000, W), rect_make(-31000, 0, -30990, 10)}, {}); },
+       rect_bytes(-31000, -W, W, W)},
+      // The mask can be stored: 10 rows of 8,002 bytes.
+      {"CloseRgn of the wide-open box framed twice and two squares",
+       [&] { record({rect_make(-W, -W, W, W), rect_make(0, -32000, 10, -31990), rect_make(-W, -W, W, W), rect_make(0, 32000, 10, 32010)}, {}); },
+       region_bytes(squares)},
+      // A square outlined with lines and framed cancels out, leaving the triangle.
+      {"CloseRgn of a wide square outlined and framed, and a triangle",
+       [&] {
+         record({rect_make(-32000, -32000, 32000, 32000)},
+                {{{-32000, -32000}, {32000, -32000}, {32000, 32000}, {-32000, 32000}}, {{0, 0}, {8, 0}, {0, 8}}});
+       },
+       bytes({0, 17, 0, 0, 0, 0, 0, 7, 0, 7, 0xFE, 0xFC, 0xF8, 0xF0, 0xE0, 0xC0, 0x80})},
       // Shrinking one axis and growing the other: the working box is 65,534 pixels wide.
       {"InsetRgn of two wide rows by (32000, -3000)", [&] { inset(rows2, 32000, -3000); }, rect_bytes(-2999, -767, 3002, 767)},
       {"InsetRgn of a tall column by (-32000, 1)", [&] { inset(column, -32000, 1); }, rect_bytes(1, -31996, 19999, 32004)},
