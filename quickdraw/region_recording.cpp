@@ -1,8 +1,10 @@
 #include "quickdraw/region_recording.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 #include "core/log.h"
@@ -32,9 +34,6 @@ static uint8_t g_full_logged = 0;  // the recording reached RGN_RECORD_MAX and s
 // point) has as many edges. Twice that keeps the array under 1 MB and CloseRgn's line pass, which
 // scans the lines crossing each row, short.
 static_assert(RGN_RECORD_MAX * sizeof(RegionItem) < 1024 * 1024);
-
-// Rows crossed by more lines than this use only the crossings of the first lines.
-constexpr int MAX_CROSSINGS = 510;
 
 void rgn_record_begin() {
   g_nrec = 0;
@@ -85,76 +84,373 @@ static PackedRect item_box(const RegionItem* it) {
                    std::max(it->hFrom, it->hTo) + 1);
 }
 
+// ---- Rasterising ----
+//
+// Every shape toggles its pixels, so overlapping shapes combine by exclusive or, and on each row the
+// lines toggle the pixels between pairs of their crossings. A run of toggled pixels is two boundaries
+// on its row, where the pixels change; the same run over a band of rows is four corners, a corner
+// toggling the boundary at its column on its row and on every row below. The region is the exclusive-
+// or prefix of its corners, down the columns and then along the rows, so that a rectangle costs four
+// corners however large it is. The items whose runs change from row to row (ovals, the corner rows of
+// rounded rectangles, lines) are gone through row by row: a boundary that moves from one row to the
+// next is two corners on the next row, one that stays is none.
+
+struct Corner {
+  int32_t y, x;
+};
+
+// Rows top .. bottom - 1 of an oval or of the corners of a rounded rectangle, and the run it had on the
+// row before (a > b when none).
+struct RowShape {
+  int32_t item, top, bottom;
+  OvalRows oval;
+  int32_t a = 1, b = 0;
+};
+
+struct Raster {
+  PackedRect box;                 // union of the boxes of the items that can show
+  std::vector<Corner> corners;    // rectangles and the middle bands of rounded rectangles
+  std::vector<RowShape> shapes;   // by top row
+  std::vector<int32_t> lines;     // sloped lines, in recording order
+  std::vector<int32_t> by_top;    // positions in lines, by top row
+  std::vector<int32_t> by_bottom; // the same by bottom row
+};
+
+static int line_top(const RegionItem* it) { return std::min(it->vFrom, it->vTo); }
+static int line_bottom(const RegionItem* it) { return std::max(it->vFrom, it->vTo); }
+
+static void add_rect_corners(Raster* r, PackedRect b) {
+  if (rect_empty(b)) return;
+  for (int32_t y : {rect_top(b), rect_bottom(b)})
+    for (int32_t x : {rect_left(b), rect_right(b)}) r->corners.push_back({y, x});
+}
+
+// Equal shapes recorded an even number of times cancel out and are left out at once.
+static std::vector<int32_t> shapes_that_show() {
+  std::vector<int32_t> shapes;
+  for (int32_t i = 0; i < g_nrec; i++)
+    if (g_rec[i].kind != ITEM_LINE) shapes.push_back(i);
+  auto key = [](int32_t i) {
+    const RegionItem& it = g_rec[i];
+    return std::tuple(it.kind, it.rect, it.ovalWidth, it.ovalHeight);
+  };
+  std::stable_sort(shapes.begin(), shapes.end(), [&](int32_t a, int32_t b) { return key(a) < key(b); });
+  std::vector<int32_t> kept;
+  for (size_t i = 0, j; i < shapes.size(); i = j) {
+    for (j = i + 1; j < shapes.size() && key(shapes[j]) == key(shapes[i]);) j++;
+    if ((j - i) % 2) kept.push_back(shapes[i]);
+  }
+  return kept;
+}
+
+static Raster make_raster() {
+  Raster r{};
+  for (int32_t i : shapes_that_show()) {
+    const RegionItem* it = &g_rec[i];
+    PackedRect b = it->rect;
+    if (rect_empty(b)) continue;
+    r.box = rgn_box_union(r.box, b);
+    if (it->kind == ITEM_RECT) {
+      add_rect_corners(&r, b);
+    } else if (it->kind == ITEM_OVAL) {
+      RowShape sh{i, rect_top(b), rect_bottom(b), rgn_oval_rows(b)};
+      if (sh.oval.top < sh.oval.bottom) r.shapes.push_back(sh);
+    } else {
+      // The rows between the corners as corners, the corners' own rows row by row.
+      PackedRect band = rgn_round_band(b, it->ovalWidth, it->ovalHeight);
+      add_rect_corners(&r, band);
+      if (rect_top(b) < rect_top(band)) r.shapes.push_back({i, rect_top(b), rect_top(band), {}});
+      if (rect_bottom(band) < rect_bottom(b)) r.shapes.push_back({i, rect_bottom(band), rect_bottom(b), {}});
+    }
+  }
+  for (int32_t i = 0; i < g_nrec; i++)
+    if (g_rec[i].kind == ITEM_LINE && g_rec[i].vFrom != g_rec[i].vTo) {
+      r.lines.push_back(i);
+      r.box = rgn_box_union(r.box, item_box(&g_rec[i]));
+    }
+  std::stable_sort(r.shapes.begin(), r.shapes.end(),
+                   [](const RowShape& a, const RowShape& b) { return a.top < b.top; });
+  for (int32_t p = 0; p < static_cast<int32_t>(r.lines.size()); p++) r.by_top.push_back(p);
+  r.by_bottom = r.by_top;
+  auto item = [&](int32_t p) { return &g_rec[r.lines[p]]; };
+  std::stable_sort(r.by_top.begin(), r.by_top.end(),
+                   [&](int32_t a, int32_t b) { return line_top(item(a)) < line_top(item(b)); });
+  std::stable_sort(r.by_bottom.begin(), r.by_bottom.end(),
+                   [&](int32_t a, int32_t b) { return line_bottom(item(a)) < line_bottom(item(b)); });
+  return r;
+}
+
+// Rows crossed by more lines than this use only the crossings of the first lines.
+constexpr int MAX_CROSSINGS = 510;
+
+// The items active on the current row, as the rows go down. The lines are kept in a bit set by their
+// position in recording order, so that the first MAX_CROSSINGS of a row are found in order; their
+// crossings are sorted by insertion starting from the previous row's order, which lines keep but for
+// the few that cross each other or come and go.
+struct Sweep {
+  const Raster* r;
+  size_t next_shape = 0, next_top = 0, next_bottom = 0;
+  std::vector<RowShape> shapes;
+  std::vector<int32_t> ended;  // boundaries of the shapes that ended, to undo on this row
+  std::vector<uint64_t> active;
+  int32_t nactive = 0;
+  std::vector<int32_t> order, placed;
+  std::vector<uint32_t> mark;  // per line: tick when kept on the current row, tick + 1 once placed
+  uint32_t tick = 0;
+  std::vector<std::pair<double, int32_t>> xs;
+  std::vector<int32_t> line_bounds;  // the lines' boundaries on the previous row, to undo on this one
+};
+
+static void sweep_init(Sweep* s, const Raster* r) {
+  s->r = r;
+  s->active.assign((r->lines.size() + 63) / 64, 0);
+  s->mark.assign(r->lines.size(), 0);
+}
+
+// Brings the active items to row y; rows only go down, one at a time while sweep_busy.
+static void sweep_to(Sweep* s, int y) {
+  const Raster& r = *s->r;
+  for (; s->next_shape < r.shapes.size() && r.shapes[s->next_shape].top <= y; s->next_shape++)
+    s->shapes.push_back(r.shapes[s->next_shape]);
+  for (size_t k = 0; k < s->shapes.size();) {
+    RowShape& sh = s->shapes[k];
+    if (sh.bottom > y) {
+      k++;
+      continue;
+    }
+    if (sh.a < sh.b) {
+      s->ended.push_back(sh.a);
+      s->ended.push_back(sh.b);
+    }
+    sh = s->shapes.back();
+    s->shapes.pop_back();
+  }
+  for (; s->next_top < r.by_top.size() && line_top(&g_rec[r.lines[r.by_top[s->next_top]]]) <= y; s->next_top++) {
+    int32_t p = r.by_top[s->next_top];
+    s->active[p >> 6] |= uint64_t{1} << (p & 63);
+    s->nactive++;
+  }
+  for (; s->next_bottom < r.by_bottom.size() && line_bottom(&g_rec[r.lines[r.by_bottom[s->next_bottom]]]) <= y;
+       s->next_bottom++) {
+    int32_t p = r.by_bottom[s->next_bottom];
+    s->active[p >> 6] &= ~(uint64_t{1} << (p & 63));
+    s->nactive--;
+  }
+}
+
+static bool sweep_busy(const Sweep* s) {
+  return !s->shapes.empty() || s->nactive > 0 || !s->ended.empty() || !s->line_bounds.empty();
+}
+
+// The next row where an item starts; INT_MAX when none does.
+static int sweep_next_start(const Sweep* s) {
+  const Raster& r = *s->r;
+  int y = INT_MAX;
+  if (s->next_shape < r.shapes.size()) y = r.shapes[s->next_shape].top;
+  if (s->next_top < r.by_top.size()) y = std::min(y, line_top(&g_rec[r.lines[r.by_top[s->next_top]]]));
+  return y;
+}
+
+// The boundaries of row y made by the lines kept on it, appended to out.
+static void line_boundaries(Sweep* s, int y, std::vector<int32_t>* out) {
+  if (s->nactive < 2) return;
+  // The lines kept on this row: the first MAX_CROSSINGS in recording order.
+  const Raster& r = *s->r;
+  s->tick += 2;
+  int kept = 0;
+  for (size_t w = 0; w < s->active.size() && kept < MAX_CROSSINGS; w++)
+    for (uint64_t bits = s->active[w]; bits && kept < MAX_CROSSINGS; bits &= bits - 1, kept++)
+      s->mark[w * 64 + __builtin_ctzll(bits)] = s->tick;
+  // The previous row's order of those still kept, then the others.
+  s->placed.clear();
+  for (int32_t p : s->order)
+    if (s->mark[p] == s->tick) {
+      s->placed.push_back(p);
+      s->mark[p] = s->tick + 1;
+    }
+  for (size_t w = 0, n = 0; w < s->active.size() && n < static_cast<size_t>(kept); w++)
+    for (uint64_t bits = s->active[w]; bits && n < static_cast<size_t>(kept); bits &= bits - 1, n++) {
+      int32_t p = static_cast<int32_t>(w * 64 + __builtin_ctzll(bits));
+      if (s->mark[p] == s->tick) s->placed.push_back(p);
+    }
+  double yc = y + 0.5;
+  s->xs.clear();
+  for (int32_t p : s->placed) {
+    const RegionItem* it = &g_rec[r.lines[p]];
+    double x = static_cast<double>(it->hTo - it->hFrom) * (yc - it->vFrom) / (it->vTo - it->vFrom) + it->hFrom;
+    s->xs.push_back({x, p});
+  }
+  for (size_t i = 1; i < s->xs.size(); i++)
+    for (size_t j = i; j > 0 && s->xs[j - 1].first > s->xs[j].first; j--) std::swap(s->xs[j - 1], s->xs[j]);
+  s->order.clear();
+  for (const auto& x : s->xs) s->order.push_back(x.second);
+  // Pairs at pixel centres: a pixel is toggled when its centre lies in [xa, xb). An odd last crossing
+  // is ignored.
+  for (size_t i = 0; i + 1 < s->xs.size(); i += 2)
+    for (double x : {s->xs[i].first, s->xs[i + 1].first})
+      out->push_back(static_cast<int32_t>(std::clamp(std::ceil(x - 0.5), -40000.0, 40000.0)));
+}
+
+// The corners of row y made by the active items (the columns whose boundary toggles from row y down),
+// appended to out: the boundaries of the row, and those of the row before to undo.
+static void sweep_row(Sweep* s, int y, std::vector<int32_t>* out) {
+  out->insert(out->end(), s->ended.begin(), s->ended.end());
+  s->ended.clear();
+  for (RowShape& sh : s->shapes) {
+    const RegionItem* it = &g_rec[sh.item];
+    int a, b;
+    bool any = it->kind == ITEM_OVAL ? rgn_oval_span(&sh.oval, y, &a, &b)
+                                     : rgn_round_span(it->rect, it->ovalWidth, it->ovalHeight, y, &a, &b);
+    if (!any) a = 1, b = 0;
+    bool had = sh.a < sh.b, has = a < b;
+    // An end that stays where it was makes no corner.
+    if (had && has) {
+      if (a != sh.a) out->insert(out->end(), {sh.a, a});
+      if (b != sh.b) out->insert(out->end(), {sh.b, b});
+    } else if (had || has) {
+      out->insert(out->end(), {had ? sh.a : a, had ? sh.b : b});
+    }
+    sh.a = a, sh.b = b;
+  }
+  out->insert(out->end(), s->line_bounds.begin(), s->line_bounds.end());
+  s->line_bounds.clear();
+  line_boundaries(s, y, &s->line_bounds);
+  out->insert(out->end(), s->line_bounds.begin(), s->line_bounds.end());
+}
+
+// Goes down rows top .. bottom - 1 in bands: row(y0, y1, corners) is called for one row with the
+// corners the row-by-row items make on it, or for the rows up to the next start of an item or the next
+// stop(y0) when none is active.
+template <typename Stop, typename Row>
+static void sweep_rows(const Raster& r, int top, int bottom, Stop stop, Row row) {
+  Sweep s;
+  sweep_init(&s, &r);
+  std::vector<int32_t> q;
+  for (int y = top; y < bottom;) {
+    sweep_to(&s, y);
+    q.clear();
+    if (sweep_busy(&s)) {
+      sweep_row(&s, y, &q);
+      row(y, y + 1, q);
+      y++;
+    } else {
+      int next = std::min({bottom, sweep_next_start(&s), stop(y)});
+      row(y, next, q);
+      y = next;
+    }
+  }
+}
+
+// A set of columns lo .. hi with the lowest and highest found by a summary word per 64 words.
+struct ColumnSet {
+  int base = 0, nonzero = 0;
+  std::vector<uint64_t> words, summary;
+};
+
+static void cs_init(ColumnSet* c, int lo, int hi) {
+  c->base = lo;
+  c->words.assign(static_cast<size_t>(hi - lo) / 64 + 1, 0);
+  c->summary.assign(c->words.size() / 64 + 1, 0);
+}
+
+static void cs_toggle(ColumnSet* c, int x) {
+  size_t i = static_cast<size_t>(x - c->base), w = i >> 6;
+  bool was = c->words[w] != 0;
+  c->words[w] ^= uint64_t{1} << (i & 63);
+  bool is = c->words[w] != 0;
+  if (was != is) {
+    c->summary[w >> 6] ^= uint64_t{1} << (w & 63);
+    c->nonzero += is ? 1 : -1;
+  }
+}
+
+static int cs_lowest(const ColumnSet* c) {
+  size_t s = 0;
+  while (!c->summary[s]) s++;
+  size_t w = s * 64 + __builtin_ctzll(c->summary[s]);
+  return c->base + static_cast<int>(w * 64 + __builtin_ctzll(c->words[w]));
+}
+
+static int cs_highest(const ColumnSet* c) {
+  size_t s = c->summary.size() - 1;
+  while (!c->summary[s]) s--;
+  size_t w = s * 64 + 63 - __builtin_clzll(c->summary[s]);
+  return c->base + static_cast<int>(w * 64 + 63 - __builtin_clzll(c->words[w]));
+}
+
+// The tight box of the recording within box, without a mask: going down the rows, the corners toggle
+// the boundaries of a set of columns, and a row holds pixels from its lowest boundary to its highest.
+static PackedRect find_tight(const Raster& r, PackedRect box) {
+  int left = rect_left(box), right = rect_right(box);
+  auto column = [&](int x) { return std::clamp(x, left, right); };
+  std::vector<Corner> corners = r.corners;
+  std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.y < b.y; });
+  ColumnSet cols;
+  cs_init(&cols, left, right);
+  size_t next = 0;
+  PackedRect t = 0;
+  auto stop = [&](int) { return next < corners.size() ? corners[next].y : INT_MAX; };
+  sweep_rows(r, rect_top(box), rect_bottom(box), stop, [&](int y0, int y1, const std::vector<int32_t>& q) {
+    for (; next < corners.size() && corners[next].y <= y0; next++) cs_toggle(&cols, column(corners[next].x));
+    for (int32_t x : q) cs_toggle(&cols, column(x));
+    if (cols.nonzero) t = rgn_box_union(t, rect_make(y0, cs_lowest(&cols), y1, cs_highest(&cols)));
+  });
+  return t;
+}
+
+// Toggles the corner at (x, y) in a mask of corners: a corner left of or above the box is on its edge
+// (it still toggles every boundary after it), one right of or below it is dropped.
+static void corner_toggle(RegionMask* m, int x, int y) {
+  int c = std::max(x - m->left, 0), r = std::max(y - m->top, 0);
+  if (c >= m->width || r >= m->height) return;
+  m->data[static_cast<size_t>(r) * m->rowBytes + (c >> 3)] ^= static_cast<uint8_t>(0x80 >> (c & 7));
+}
+
+// Turns a mask of corners into the pixels: each row the exclusive or of the rows above it, then each
+// pixel the exclusive or of the ones left of it (bits past the width cleared again).
+static void corners_to_pixels(RegionMask* m) {
+  size_t rb = m->rowBytes;
+  for (int r = 1; r < m->height; r++) {
+    uint8_t* row = m->data + static_cast<size_t>(r) * rb;
+    const uint8_t* above = row - rb;
+    for (size_t k = 0; k < rb; k++) row[k] ^= above[k];
+  }
+  uint8_t spare = static_cast<uint8_t>(0xFF << (rb * 8 - static_cast<size_t>(m->width)));
+  for (int r = 0; r < m->height && rb; r++) {
+    uint8_t* row = m->data + static_cast<size_t>(r) * rb;
+    uint8_t carry = 0;
+    for (size_t k = 0; k < rb; k++) {
+      uint8_t x = row[k];
+      x ^= x >> 1;
+      x ^= x >> 2;
+      x ^= x >> 4;
+      x ^= carry;
+      carry = (x & 1) ? 0xFF : 0;
+      row[k] = x;
+    }
+    row[rb - 1] &= spare;
+  }
+}
+
 void rgn_record_end(uint32_t rgn) {
   g_recording = 0;
-  PackedRect box = 0;
-  for (int32_t i = 0; i < g_nrec; i++) {
-    PackedRect b = item_box(&g_rec[i]);
-    if (rect_empty(box)) box = b;
-    else if (!rect_empty(b))
-      box = rect_make(std::min(rect_top(box), rect_top(b)), std::min(rect_left(box), rect_left(b)),
-                      std::max(rect_bottom(box), rect_bottom(b)), std::max(rect_right(box), rect_right(b)));
-  }
-  if (rect_empty(box)) {
-    rgn_set_rect(rgn, 0);
-    return;
-  }
-  if (!mask_fits(box)) {
-    rgn_set_rect(rgn, box);
-    return;
-  }
+  Raster r = make_raster();
+  PackedRect box = r.box;
+  // A box too large for a mask: the region's own tight box, which needs a mask only if it is not too
+  // large itself.
+  if (!rect_empty(box) && !mask_fits(box)) box = find_tight(r, box);
+  if (rect_empty(box) || !mask_fits(box)) return rgn_set_rect(rgn, box);
   RegionMask m;
   if (!mask_init(&m, box)) {  // no mask: the region is left as it was
     mask_free(&m);
     return;
   }
-  // Every shape toggles its pixels, so overlapping shapes combine by exclusive or.
-  for (int32_t i = 0; i < g_nrec; i++) {
-    const RegionItem* it = &g_rec[i];
-    switch (it->kind) {
-      case ITEM_ROUND: xor_round(&m, it->rect, it->ovalWidth, it->ovalHeight); break;
-      case ITEM_OVAL: xor_oval(&m, it->rect); break;
-      case ITEM_RECT:
-        for (int v = rect_top(it->rect); v < rect_bottom(it->rect); v++)
-          mask_toggle_span(&m, v, rect_left(it->rect), rect_right(it->rect));
-        break;
-      default: break;
-    }
-  }
-  // The lines: an even-odd scan-line fill at pixel centres. A line is looked at only on the rows it
-  // crosses (a recording can hold a great many lines over a tall box): the sloped lines are taken in
-  // order of their top row, and each row keeps the lines crossing it in recording order.
-  auto top_of = [](const RegionItem* it) { return std::min(it->vFrom, it->vTo); };
-  auto bottom_of = [](const RegionItem* it) { return std::max(it->vFrom, it->vTo); };
-  std::vector<int32_t> lines, active;
-  for (int32_t i = 0; i < g_nrec; i++)
-    if (g_rec[i].kind == ITEM_LINE && g_rec[i].vFrom != g_rec[i].vTo) lines.push_back(i);
-  std::stable_sort(lines.begin(), lines.end(),
-                   [&](int32_t a, int32_t b) { return top_of(&g_rec[a]) < top_of(&g_rec[b]); });
-  size_t next = 0;
-  double xs[MAX_CROSSINGS + 1];
-  for (int y = m.top; y < m.top + m.height; y++) {
-    double yc = y + 0.5;
-    for (; next < lines.size() && top_of(&g_rec[lines[next]]) <= yc; next++)
-      active.insert(std::lower_bound(active.begin(), active.end(), lines[next]), lines[next]);
-    active.erase(std::remove_if(active.begin(), active.end(),
-                                [&](int32_t i) { return bottom_of(&g_rec[i]) <= yc; }),
-                 active.end());
-    int n = 0;
-    for (size_t k = 0; k < active.size() && n < MAX_CROSSINGS; k++) {
-      const RegionItem* it = &g_rec[active[k]];
-      xs[n++] = static_cast<double>(it->hTo - it->hFrom) * (yc - it->vFrom) / (it->vTo - it->vFrom) + it->hFrom;
-    }
-    if (n < 2) continue;
-    for (int i = 1; i < n; i++)
-      for (int j = i; j > 0 && xs[j - 1] > xs[j]; j--) std::swap(xs[j - 1], xs[j]);
-    for (int i = 0; i + 1 < n; i += 2) {
-      double a = std::ceil(xs[i] - 0.5), b = std::ceil(xs[i + 1] - 0.5);
-      a = std::clamp(a, -40000.0, 40000.0);
-      b = std::clamp(b, -40000.0, 40000.0);
-      mask_toggle_span(&m, y, static_cast<int>(a), static_cast<int>(b));
-    }
-  }
+  for (const Corner& c : r.corners) corner_toggle(&m, c.x, c.y);
+  sweep_rows(r, m.top, m.top + m.height, [](int) { return INT_MAX; },
+             [&](int y, int, const std::vector<int32_t>& q) {
+               for (int32_t x : q) corner_toggle(&m, x, y);
+             });
+  corners_to_pixels(&m);
   from_mask(rgn, &m);
   mask_free(&m);
 }

@@ -1,6 +1,7 @@
 #include "quickdraw/regions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -107,10 +108,15 @@ int rgn_empty(uint32_t rgn) { return rect_empty(rgn_bbox(rgn)); }
 
 // ---- Scratch masks ----
 
-int mask_fits(PackedRect box) { return mask_length(box) <= RAM_SIZE; }
+static uint64_t g_mask_limit = RAM_SIZE;
 
-int mask_init(RegionMask* m, PackedRect box) {
-  if (!mask_fits(box)) {
+void rgn_set_mask_limit(uint64_t bytes) { g_mask_limit = bytes; }
+
+int mask_fits(PackedRect box) { return mask_length(box) <= g_mask_limit; }
+
+// A scratch mask no longer than limit bytes.
+static int mask_alloc(RegionMask* m, PackedRect box, uint64_t limit) {
+  if (mask_length(box) > limit) {
     *m = RegionMask{};
     return 0;
   }
@@ -127,6 +133,8 @@ int mask_init(RegionMask* m, PackedRect box) {
   return m->data != nullptr;
 }
 
+int mask_init(RegionMask* m, PackedRect box) { return mask_alloc(m, box, RAM_SIZE); }
+
 void mask_free(RegionMask* m) {
   free(m->data);
   m->data = nullptr;
@@ -134,27 +142,36 @@ void mask_free(RegionMask* m) {
 
 static size_t mask_len(const RegionMask* m) { return static_cast<size_t>(m->height) * m->rowBytes; }
 
-// Sets (or toggles) bits c0 .. c1 - 1 of a row of bytes.
-static void row_span(uint8_t* row, int c0, int c1, bool toggle) {
+enum SpanOp { SPAN_SET, SPAN_TOGGLE, SPAN_CLEAR };
+
+// Sets, toggles or clears bits c0 .. c1 - 1 of a row of bytes.
+static void row_span(uint8_t* row, int c0, int c1, SpanOp op) {
   if (c0 >= c1) return;
   int k0 = c0 >> 3, k1 = (c1 - 1) >> 3;
   for (int k = k0; k <= k1; k++) {
     uint32_t bits = 0xFF;
     if (k == k0) bits &= 0xFFu >> (c0 & 7);
     if (k == k1) bits &= (0xFFu << (7 - ((c1 - 1) & 7))) & 0xFF;
-    if (toggle) row[k] ^= static_cast<uint8_t>(bits);
-    else row[k] |= static_cast<uint8_t>(bits);
+    if (op == SPAN_TOGGLE) row[k] ^= static_cast<uint8_t>(bits);
+    else if (op == SPAN_SET) row[k] |= static_cast<uint8_t>(bits);
+    else row[k] &= static_cast<uint8_t>(~bits);
   }
 }
 
-static void mask_span(RegionMask* m, int v, int h0, int h1, bool toggle) {
+static void mask_span(RegionMask* m, int v, int h0, int h1, SpanOp op) {
   int r = v - m->top;
   if (r < 0 || r >= m->height) return;
   int c0 = std::max(h0 - m->left, 0), c1 = std::min(h1 - m->left, m->width);
-  row_span(m->data + static_cast<size_t>(r) * m->rowBytes, c0, c1, toggle);
+  row_span(m->data + static_cast<size_t>(r) * m->rowBytes, c0, c1, op);
 }
 
-void mask_toggle_span(RegionMask* m, int v, int h0, int h1) { mask_span(m, v, h0, h1, true); }
+void mask_toggle_span(RegionMask* m, int v, int h0, int h1) { mask_span(m, v, h0, h1, SPAN_TOGGLE); }
+
+// Applies a span operation to every pixel of r inside the mask.
+static void mask_rect(RegionMask* m, PackedRect r, SpanOp op) {
+  int v0 = std::max<int>(rect_top(r), m->top), v1 = std::min(rect_bottom(r), m->top + m->height);
+  for (int v = v0; v < v1; v++) mask_span(m, v, rect_left(r), rect_right(r), op);
+}
 
 // Eight bits of a row starting at bit position `bit` (>= 0), reading 0 past nbytes.
 static inline uint32_t get8(const uint8_t* row, size_t nbytes, size_t bit) {
@@ -210,7 +227,7 @@ void to_mask(uint32_t rgn, RegionMask* m) {
   h1 = std::min(h1, m->left + m->width);
   if (v0 >= v1 || h0 >= h1) return;
   if (rv.isRect) {
-    for (int v = v0; v < v1; v++) mask_span(m, v, h0, h1, false);
+    for (int v = v0; v < v1; v++) mask_span(m, v, h0, h1, SPAN_SET);
     return;
   }
   size_t span = static_cast<size_t>(rect_bottom(rv.bbox) - bt) * rv.maskRowBytes;
@@ -239,36 +256,48 @@ static bool row_all_set(const uint8_t* row, int c0, int c1) {
   return true;
 }
 
-void from_mask(uint32_t rgn, const RegionMask* m) {
-  if (!rgn) return;
-  if (m->height <= 0 || m->width <= 0 || !m->data) {
-    rgn_set_rect(rgn, 0);
-    return;
-  }
-  // Tight box: rows and columns of the first and last set bits. Bits past the width are never set.
+// The first and last set columns of a row of a mask (its bits past the width are clear); false for a
+// clear row.
+static bool row_extent(const uint8_t* row, uint32_t rowBytes, int* first, int* last) {
+  int k0 = 0, k1 = static_cast<int>(rowBytes) - 1;
+  while (k0 <= k1 && !row[k0]) k0++;
+  if (k0 > k1) return false;
+  while (!row[k1]) k1--;
+  *first = k0 * 8 + __builtin_clz(row[k0]) - 24;
+  *last = k1 * 8 + 7 - __builtin_ctz(row[k1]);
+  return true;
+}
+
+// The tight box of the pixels set in a mask; 0 when there are none.
+static PackedRect mask_tight(const RegionMask* m) {
+  if (m->height <= 0 || m->width <= 0 || !m->data) return 0;
   int first_row = -1, last_row = -1, first_col = m->width, last_col = -1;
   for (int r = 0; r < m->height; r++) {
-    const uint8_t* row = m->data + static_cast<size_t>(r) * m->rowBytes;
-    int k0 = 0, k1 = static_cast<int>(m->rowBytes) - 1;
-    while (k0 <= k1 && !row[k0]) k0++;
-    if (k0 > k1) continue;
-    while (!row[k1]) k1--;
+    int f, l;
+    if (!row_extent(m->data + static_cast<size_t>(r) * m->rowBytes, m->rowBytes, &f, &l)) continue;
     if (first_row < 0) first_row = r;
     last_row = r;
-    first_col = std::min(first_col, k0 * 8 + __builtin_clz(row[k0]) - 24);
-    last_col = std::max(last_col, k1 * 8 + 7 - __builtin_ctz(row[k1]));
+    first_col = std::min(first_col, f);
+    last_col = std::max(last_col, l);
   }
-  if (first_row < 0) {
+  if (first_row < 0) return 0;
+  last_col = std::min(last_col, m->width - 1);
+  return rect_make(m->top + first_row, m->left + first_col, m->top + last_row + 1, m->left + last_col + 1);
+}
+
+void from_mask(uint32_t rgn, const RegionMask* m) {
+  if (!rgn) return;
+  PackedRect tight = mask_tight(m);
+  if (rect_empty(tight)) {
     rgn_set_rect(rgn, 0);
     return;
   }
-  last_col = std::min(last_col, m->width - 1);
-  PackedRect tight = rect_make(m->top + first_row, m->left + first_col, m->top + last_row + 1,
-                               m->left + last_col + 1);
+  int first_row = rect_top(tight) - m->top, last_row = rect_bottom(tight) - 1 - m->top;
+  int first_col = rect_left(tight) - m->left, last_col = rect_right(tight) - 1 - m->left;
   bool full = true;
   for (int r = first_row; r <= last_row && full; r++)
     full = row_all_set(m->data + static_cast<size_t>(r) * m->rowBytes, first_col, last_col + 1);
-  if (full) {
+  if (full || !mask_fits(tight)) {
     rgn_set_rect(rgn, tight);
     return;
   }
@@ -298,11 +327,97 @@ void from_mask(uint32_t rgn, const RegionMask* m) {
 
 // ---- Combining regions ----
 
-static PackedRect box_union(PackedRect a, PackedRect b) {
+PackedRect rgn_box_union(PackedRect a, PackedRect b) {
   if (rect_empty(a)) return b;
   if (rect_empty(b)) return a;
   return rect_make(std::min(rect_top(a), rect_top(b)), std::min(rect_left(a), rect_left(b)),
                    std::max(rect_bottom(a), rect_bottom(b)), std::max(rect_right(a), rect_right(b)));
+}
+
+// x := x op y, byte by byte, for two masks over the same box.
+static void combine(RegionMask* x, const RegionMask* y, int op) {
+  size_t n = mask_len(x);
+  uint8_t* p = x->data;
+  const uint8_t* q = y->data;
+  switch (op) {
+    case 0: for (size_t i = 0; i < n; i++) p[i] &= q[i]; break;
+    case 1: for (size_t i = 0; i < n; i++) p[i] |= q[i]; break;
+    case 2: for (size_t i = 0; i < n; i++) p[i] &= static_cast<uint8_t>(~q[i]); break;
+    default: for (size_t i = 0; i < n; i++) p[i] ^= q[i]; break;
+  }
+}
+
+// The two regions combined over box, in x (whose data stays null when a buffer could not be had).
+static bool combine_over(RegionMask* x, uint32_t a, uint32_t b, int op, PackedRect box) {
+  RegionMask y{};
+  bool ok = mask_init(x, box) && mask_init(&y, box);
+  if (ok) {
+    to_mask(a, x);
+    to_mask(b, &y);
+    combine(x, &y, op);
+  }
+  mask_free(&y);
+  if (!ok) mask_free(x);
+  return ok;
+}
+
+// The tight box of the pixels of box that lie outside the rectangle x.
+static PackedRect rect_minus(PackedRect box, PackedRect x) {
+  PackedRect s = rect_sect(box, x);
+  if (rect_empty(s)) return box;
+  PackedRect t = 0;
+  int top = rect_top(box), left = rect_left(box), bottom = rect_bottom(box), right = rect_right(box);
+  if (top < rect_top(s)) t = rgn_box_union(t, rect_make(top, left, rect_top(s), right));
+  if (rect_bottom(s) < bottom) t = rgn_box_union(t, rect_make(rect_bottom(s), left, bottom, right));
+  if (left < rect_left(s)) t = rgn_box_union(t, rect_make(rect_top(s), left, rect_bottom(s), rect_left(s)));
+  if (rect_right(s) < right) t = rgn_box_union(t, rect_make(rect_top(s), rect_right(s), rect_bottom(s), right));
+  return t;
+}
+
+// The tight box of the pixels of a region (seen through its view) outside the rectangle x. A mask
+// region's own box always has room for a mask. False when a buffer could not be had.
+static bool tight_outside(uint32_t rgn, const RegionView& view, PackedRect x, PackedRect* out) {
+  if (view.isRect || rect_empty(view.bbox)) {
+    *out = rect_empty(view.bbox) ? 0 : rect_minus(view.bbox, x);
+    return true;
+  }
+  RegionMask m;
+  bool ok = mask_init(&m, view.bbox);
+  if (ok) {
+    to_mask(rgn, &m);
+    mask_rect(&m, x, SPAN_CLEAR);
+    *out = mask_tight(&m);
+  }
+  mask_free(&m);
+  return ok;
+}
+
+// The tight box of a op b, found without a mask of the working box. Outside the intersection of the two
+// boxes each pixel is one region's own: a's pixels outside b's box are in the result of a union, a
+// difference or an exclusive or, b's pixels outside a's box in that of a union or an exclusive or. In the
+// intersection the two are combined through masks, which are no larger than a mask operand's; for two
+// rectangles the intersection is all in or all out. False when a buffer could not be had.
+static bool result_box(uint32_t a, const RegionView& va, uint32_t b, const RegionView& vb, int op, PackedRect* out) {
+  PackedRect t = 0, part = 0;
+  if (op != 0) {
+    if (!tight_outside(a, va, vb.bbox, &part)) return false;
+    t = rgn_box_union(t, part);
+  }
+  if (op == 1 || op == 3) {
+    if (!tight_outside(b, vb, va.bbox, &part)) return false;
+    t = rgn_box_union(t, part);
+  }
+  PackedRect in = rect_sect(va.bbox, vb.bbox);
+  if (!rect_empty(in) && va.isRect && vb.isRect) {
+    if (op <= 1) t = rgn_box_union(t, in);
+  } else if (!rect_empty(in)) {
+    RegionMask m;
+    if (!combine_over(&m, a, b, op, in)) return false;
+    t = rgn_box_union(t, mask_tight(&m));
+    mask_free(&m);
+  }
+  *out = t;
+  return true;
 }
 
 void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
@@ -329,27 +444,17 @@ void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
   if (op == 2 && b_covers_a) return rgn_set_rect(dst, 0);
   // The result's pixels lie in this box, and the normal form makes any such box give the same bytes:
   // an intersection within both boxes, a difference within the first.
-  PackedRect box = op == 0 ? sect : op == 2 ? (rect_empty(ba) ? 0 : ba) : box_union(ba, bb);
+  PackedRect box = op == 0 ? sect : op == 2 ? (rect_empty(ba) ? 0 : ba) : rgn_box_union(ba, bb);
   if (rect_empty(box)) return rgn_set_rect(dst, 0);
-  if (!mask_fits(box)) return rgn_set_rect(dst, box);
-  RegionMask A, B;
-  int okA = mask_init(&A, box), okB = mask_init(&B, box);
-  if (okA && okB) {  // without both buffers nothing is written: dst keeps its value
-    to_mask(a, &A);
-    to_mask(b, &B);
-    size_t n = mask_len(&A);
-    uint8_t* x = A.data;
-    const uint8_t* y = B.data;
-    switch (op) {
-      case 0: for (size_t i = 0; i < n; i++) x[i] &= y[i]; break;
-      case 1: for (size_t i = 0; i < n; i++) x[i] |= y[i]; break;
-      case 2: for (size_t i = 0; i < n; i++) x[i] &= static_cast<uint8_t>(~y[i]); break;
-      default: for (size_t i = 0; i < n; i++) x[i] ^= y[i]; break;
-    }
-    from_mask(dst, &A);
-  }
-  mask_free(&A);
-  mask_free(&B);
+  // When the working box is too large for a mask, the box becomes the result's own tight box, found from
+  // the operands; a result whose mask would still be too long is that box as a rectangle. Without a
+  // buffer nothing is written.
+  if (!mask_fits(box) && !result_box(a, va, b, vb, op, &box)) return;
+  if (rect_empty(box) || !mask_fits(box)) return rgn_set_rect(dst, box);
+  RegionMask m;
+  if (!combine_over(&m, a, b, op, box)) return;
+  from_mask(dst, &m);
+  mask_free(&m);
 }
 
 void rgn_copy(uint32_t src, uint32_t dst) {
@@ -390,7 +495,7 @@ static void inset_rows(const RegionMask* in, RegionMask* out, int d) {
       int a = c;
       while (c < in->width && ((row[c >> 3] >> (7 - (c & 7))) & 1)) c++;
       int lo = std::max(a + d, covered), hi = std::min(c - d, in->width);
-      row_span(orow, std::max(lo, 0), hi, false);
+      row_span(orow, std::max(lo, 0), hi, SPAN_SET);
       covered = std::max(covered, hi);
     }
   }
@@ -443,6 +548,131 @@ static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
   }
 }
 
+// InsetRgn over a working box that holds every pixel of the result and, on an axis that shrinks, the
+// region's whole extent: the region's mask over the box, the horizontal pass, then the vertical one.
+static void inset_over(uint32_t rgn, PackedRect box, int dh, int dv, uint64_t limit) {
+  RegionMask in{}, mid{}, out{};
+  if (mask_alloc(&in, box, limit) && mask_alloc(&mid, box, limit)) {
+    to_mask(rgn, &in);
+    if (dh) inset_rows(&in, &mid, dh);
+    else memcpy(mid.data, in.data, mask_len(&in));
+    mask_free(&in);
+    if (mask_alloc(&out, box, limit)) {
+      if (dv) inset_columns(&mid, &out, dv);
+      else memcpy(out.data, mid.data, mask_len(&mid));
+      from_mask(rgn, &out);
+    }
+  }
+  mask_free(&in);
+  mask_free(&mid);
+  mask_free(&out);
+}
+
+// ORs the pixels of src into dst where their boxes meet.
+static void mask_or(const RegionMask* src, RegionMask* dst) {
+  int v0 = std::max(src->top, dst->top), v1 = std::min(src->top + src->height, dst->top + dst->height);
+  int h0 = std::max(src->left, dst->left), h1 = std::min(src->left + src->width, dst->left + dst->width);
+  for (int v = v0; v < v1 && h0 < h1; v++)
+    or_bits(dst->data + static_cast<size_t>(v - dst->top) * dst->rowBytes, h0 - dst->left,
+            src->data + static_cast<size_t>(v - src->top) * src->rowBytes, src->rowBytes, h0 - src->left, h1 - h0);
+}
+
+// The best (by better) of each window of w consecutive values, w <= x.size(): out[i] covers x[i .. i + w - 1].
+// The values are cut into blocks of w; each window spans the end of one block and the start of the next.
+template <typename Better>
+static std::vector<int32_t> window_best(const std::vector<int32_t>& x, int w, Better better) {
+  const int n = static_cast<int>(x.size());
+  std::vector<int32_t> suffix(n), out(n - w + 1);
+  for (int i = n - 1; i >= 0; i--) suffix[i] = i % w == w - 1 || i == n - 1 ? x[i] : better(x[i], suffix[i + 1]);
+  int32_t prefix = 0;
+  for (int i = 0; i < n; i++) {
+    prefix = i % w == 0 ? x[i] : better(prefix, x[i]);
+    if (i >= w - 1) out[i - w + 1] = better(suffix[i - w + 1], prefix);
+  }
+  return out;
+}
+
+// A region made from rows of one run each: row top + r is first[r] .. last[r] - 1 (empty when not first <
+// last); a region whose mask would be too long is its tight box.
+static void from_runs(uint32_t rgn, int top, const std::vector<int32_t>& first, const std::vector<int32_t>& last) {
+  const int n = static_cast<int>(first.size());
+  PackedRect t = 0;
+  for (int r = 0; r < n; r++)
+    if (first[r] < last[r]) t = rgn_box_union(t, rect_make(top + r, first[r], top + r + 1, last[r]));
+  if (rect_empty(t) || !mask_fits(t)) return rgn_set_rect(rgn, t);
+  RegionMask m;
+  if (mask_init(&m, t)) {
+    for (int r = 0; r < n; r++)
+      if (first[r] < last[r]) mask_span(&m, top + r, first[r], last[r], SPAN_SET);
+    from_mask(rgn, &m);
+  }
+  mask_free(&m);
+}
+
+// InsetRgn when the working box is too large for a mask, so that some axis grows. The horizontal pass
+// is done within the region's own box (a shrink stays inside it) or read off each row's first and last
+// pixel (a growth moves them outwards). Then, from the extents of the rows after it:
+// - a vertical growth gives the result's tight box at once: the rows' extents, from the first non-empty
+//   row less the growth to the last one plus it; the masks are built over that box alone;
+// - a vertical shrink after a horizontal growth at least half the region's width, which joins the runs
+//   of every row into one, keeps in each row the intersection of the single runs around it;
+// - a vertical shrink after a shorter growth has a working box at most twice as long as the region's own
+//   mask, and goes through masks over it.
+static void inset_large(uint32_t rgn, PackedRect bb, int dh, int dv, PackedRect work) {
+  RegionMask in{}, shrunk{};
+  if (!mask_init(&in, bb) || (dh > 0 && !mask_init(&shrunk, bb))) {
+    mask_free(&in);
+    return;
+  }
+  to_mask(rgn, &in);
+  if (dh > 0) inset_rows(&in, &shrunk, dh);
+  const RegionMask* rows = dh > 0 ? &shrunk : &in;
+  const int n = in.height, width = in.width, top = rect_top(bb), gh = std::max(0, -dh), gv = std::max(0, -dv);
+  std::vector<int32_t> first(n, INT32_MAX), last(n, INT32_MIN);  // clear rows: first > last
+  for (int r = 0; r < n; r++) {
+    int f, l;
+    if (!row_extent(rows->data + static_cast<size_t>(r) * rows->rowBytes, rows->rowBytes, &f, &l)) continue;
+    first[r] = std::max(rect_left(bb) + f - gh, rect_left(work));
+    last[r] = std::min(rect_left(bb) + l + 1 + gh, rect_right(work));
+  }
+  mask_free(&in);
+  if (dv <= 0) {
+    PackedRect t = 0;
+    for (int r = 0; r < n; r++)
+      if (first[r] < last[r]) t = rgn_box_union(t, rect_make(top + r, first[r], top + r + 1, last[r]));
+    if (!rect_empty(t))
+      t = rect_make(clamp16(rect_top(t) - gv), rect_left(t), clamp16(rect_bottom(t) + gv), rect_right(t));
+    if (rect_empty(t) || !mask_fits(t)) {
+      rgn_set_rect(rgn, t);
+    } else if (dh <= 0) {
+      inset_over(rgn, t, dh, dv, RAM_SIZE);
+    } else {  // the shrunk rows moved into the tight box, then grown vertically there
+      RegionMask h{}, out{};
+      if (mask_init(&h, t) && mask_init(&out, t)) {
+        mask_or(&shrunk, &h);
+        inset_columns(&h, &out, dv);
+        from_mask(rgn, &out);
+      }
+      mask_free(&h);
+      mask_free(&out);
+    }
+  } else if (2 * gh >= width - 2) {
+    // Two runs of a row leave at most width - 2 pixels between them, which a growth of half that closes.
+    const int w = 2 * dv + 1;
+    if (w > n) {
+      rgn_set_rect(rgn, 0);
+    } else {
+      auto maximum = [](int32_t x, int32_t y) { return std::max(x, y); };
+      auto minimum = [](int32_t x, int32_t y) { return std::min(x, y); };
+      from_runs(rgn, top + dv, window_best(first, w, maximum), window_best(last, w, minimum));
+    }
+  } else {
+    mask_free(&shrunk);
+    inset_over(rgn, work, dh, dv, 2 * uint64_t{RAM_SIZE});
+  }
+  mask_free(&shrunk);
+}
+
 void rgn_inset(uint32_t rgn, int dh, int dv) {
   RegionView view;
   rgn_view(&view, rgn);
@@ -457,22 +687,8 @@ void rgn_inset(uint32_t rgn, int dh, int dv) {
   int gh = std::max(0, -dh), gv = std::max(0, -dv);
   PackedRect box = rect_make(clamp16(rect_top(bb) - gv), clamp16(rect_left(bb) - gh),
                              clamp16(rect_bottom(bb) + gv), clamp16(rect_right(bb) + gh));
-  if (!mask_fits(box)) return rgn_set_rect(rgn, box);
-  RegionMask in, mid, out;
-  int ok = mask_init(&in, box);
-  ok &= mask_init(&mid, box);
-  ok &= mask_init(&out, box);
-  if (ok) {
-    to_mask(rgn, &in);
-    if (dh) inset_rows(&in, &mid, dh);
-    else memcpy(mid.data, in.data, mask_len(&in));
-    if (dv) inset_columns(&mid, &out, dv);
-    else memcpy(out.data, mid.data, mask_len(&mid));
-    from_mask(rgn, &out);
-  }
-  mask_free(&in);
-  mask_free(&mid);
-  mask_free(&out);
+  if (mask_fits(box)) inset_over(rgn, box, dh, dv, RAM_SIZE);
+  else inset_large(rgn, bb, dh, dv, box);
 }
 
 // ---- Ovals and rounded rectangles ----
@@ -489,58 +705,93 @@ static int first_true(int lo, int hi, Pred inside) {
   return lo;
 }
 
-void xor_oval(RegionMask* m, PackedRect r) {
-  int top = rect_top(r), left = rect_left(r), bottom = rect_bottom(r), right = rect_right(r);
-  double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
-  if (bottom - top <= 0 || rx <= 0 || ry <= 0 || right - left <= 0) return;
-  double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-  // Pixel centres nearer the centre column than w are inside: per row one interval, found by
-  // bisection on the exact test so that it matches the per-pixel rule bit for bit.
-  int mid = static_cast<int>(std::floor(cx - 0.5));  // the pixel whose centre is nearest cx from the left
-  mid = std::clamp(mid, left, right - 1);
-  for (int v = top; v < bottom; v++) {
-    double e = (v + 0.5 - cy) / ry;
-    if (e * e >= 1) continue;
-    double w = rx * std::sqrt(1 - e * e);
-    auto in = [&](int h) { return w > std::fabs(h + 0.5 - cx); };
-    int a = first_true(left, mid, in);
-    if (a > mid) {
-      if (mid + 1 < right && in(mid + 1)) a = mid + 1;
-      else continue;
-    }
-    int b = first_true(std::max(a, mid), right - 1, [&](int h) { return !in(h); });
-    mask_toggle_span(m, v, a, b);
+// first_true, starting from a guess of the answer: a few steps from a close guess, bisection otherwise.
+template <typename Pred>
+static int first_true_near(int lo, int hi, int guess, Pred inside) {
+  if (lo > hi) return lo;
+  int g = std::clamp(guess, lo, hi);
+  if (inside(g)) {
+    for (int k = 0; k < 3; k++, g--)
+      if (g == lo || !inside(g - 1)) return g;
+    return first_true(lo, g, inside);
   }
+  for (int k = 0; k < 3; k++)
+    if (++g > hi || inside(g)) return g;
+  return first_true(g + 1, hi, inside);
+}
+
+OvalRows rgn_oval_rows(PackedRect r) {
+  OvalRows o{};
+  o.top = rect_top(r), o.left = rect_left(r), o.bottom = rect_bottom(r), o.right = rect_right(r);
+  o.rx = (o.right - o.left) / 2.0, o.ry = (o.bottom - o.top) / 2.0;
+  if (o.bottom - o.top <= 0 || o.rx <= 0 || o.ry <= 0 || o.right - o.left <= 0) {
+    o.bottom = o.top;  // no rows
+    return o;
+  }
+  o.cx = (o.left + o.right) / 2.0, o.cy = (o.top + o.bottom) / 2.0;
+  o.mid = std::clamp(static_cast<int>(std::floor(o.cx - 0.5)), o.left, o.right - 1);  // centre nearest cx from the left
+  return o;
+}
+
+// Pixel centres nearer the centre column than w are inside: per row one interval, symmetric about the
+// centre (h + 0.5 - cx, a multiple of a half, is exact, and so is its negation at left + right - 1 - h),
+// and never reaching past the oval's box (w is at most rx). Its first pixel is guessed from w and
+// settled on the exact test, so that the interval matches the per-pixel rule bit for bit.
+bool rgn_oval_span(const OvalRows* o, int v, int* a, int* b) {
+  if (v < o->top || v >= o->bottom) return false;
+  double e = (v + 0.5 - o->cy) / o->ry;
+  if (e * e >= 1) return false;
+  double w = o->rx * std::sqrt(1 - e * e), cx = o->cx;
+  auto in = [&](int h) { return w > std::fabs(h + 0.5 - cx); };
+  int lo = first_true_near(o->left, o->mid, static_cast<int>(std::floor(cx - w - 0.5)) + 1, in);
+  if (lo > o->mid && !(o->mid + 1 < o->right && in(o->mid + 1))) return false;
+  *a = std::min(lo, o->mid + 1);
+  *b = o->left + o->right - *a;
+  return *a < *b;
+}
+
+PackedRect rgn_round_band(PackedRect r, int ovalWidth, int ovalHeight) {
+  if (rect_empty(r)) return 0;
+  int a = std::min(rect_right(r) - rect_left(r), ovalWidth), b = std::min(rect_bottom(r) - rect_top(r), ovalHeight);
+  if (a < 2 || b < 2) return r;
+  return rect_make(rect_top(r) + (b >> 1), rect_left(r), rect_bottom(r) - (b >> 1), rect_right(r));
+}
+
+bool rgn_round_span(PackedRect r, int ovalWidth, int ovalHeight, int v, int* lo, int* hi) {
+  int top = rect_top(r), left = rect_left(r), bottom = rect_bottom(r), right = rect_right(r);
+  PackedRect band = rgn_round_band(r, ovalWidth, ovalHeight);
+  if (rect_empty(r) || v < top || v >= bottom) return false;
+  *lo = left;
+  *hi = right;
+  if (v >= rect_top(band) && v < rect_bottom(band)) return true;
+  int a = std::min(right - left, ovalWidth), b = std::min(bottom - top, ovalHeight);
+  double rx = a / 2.0, ry = b / 2.0;
+  int cl = left + (a >> 1), cr = right - (a >> 1);
+  double y = v + 0.5, cy = v < rect_top(band) ? top + ry : bottom - ry;
+  auto in_corner = [&](int h) {
+    double x = h + 0.5, cx = h < cl ? left + rx : right - rx;
+    double dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy < 1;
+  };
+  // The middle columns are inside; each corner's inside part is a run against the middle. The guesses
+  // take the corner's half-width on this row.
+  double dy = (y - cy) / ry, w = 1 - dy * dy > 0 ? rx * std::sqrt(1 - dy * dy) : 0;
+  *lo = first_true_near(left, cl - 1, static_cast<int>(std::floor(left + rx - w - 0.5)) + 1, in_corner);
+  *hi = first_true_near(std::max(cr, *lo), right - 1, static_cast<int>(std::ceil(right - rx + w - 0.5)),
+                        [&](int h) { return !in_corner(h); });
+  // Columns lo .. cl-1 (left corner), cl .. cr-1 (middle), cr .. hi-1 (right corner).
+  return *lo < *hi;
+}
+
+void xor_oval(RegionMask* m, PackedRect r) {
+  OvalRows o = rgn_oval_rows(r);
+  for (int v = o.top, a, b; v < o.bottom; v++)
+    if (rgn_oval_span(&o, v, &a, &b)) mask_toggle_span(m, v, a, b);
 }
 
 void xor_round(RegionMask* m, PackedRect r, int ovalWidth, int ovalHeight) {
-  int top = rect_top(r), left = rect_left(r), bottom = rect_bottom(r), right = rect_right(r);
-  int a = std::min(right - left, ovalWidth), b = std::min(bottom - top, ovalHeight);
-  if (a < 2 || b < 2) {
-    if (!rect_empty(r))
-      for (int v = top; v < bottom; v++) mask_toggle_span(m, v, left, right);
-    return;
-  }
-  if (rect_empty(r)) return;
-  double rx = a / 2.0, ry = b / 2.0;
-  int cl = left + (a >> 1), cr = right - (a >> 1), ct = top + (b >> 1), cb = bottom - (b >> 1);
-  for (int v = top; v < bottom; v++) {
-    if (v >= ct && v < cb) {
-      mask_toggle_span(m, v, left, right);
-      continue;
-    }
-    double y = v + 0.5, cy = v < ct ? top + ry : bottom - ry;
-    auto in_corner = [&](int h) {
-      double x = h + 0.5, cx = h < cl ? left + rx : right - rx;
-      double dx = (x - cx) / rx, dy = (y - cy) / ry;
-      return dx * dx + dy * dy < 1;
-    };
-    // The middle columns are inside; each corner's inside part is a run against the middle.
-    int lo = first_true(left, std::min(cl, cr) - 1, in_corner);
-    int hi = first_true(std::max(cr, lo), right - 1, [&](int h) { return !in_corner(h); });
-    // Columns lo .. cl-1 (left corner), cl .. cr-1 (middle), cr .. hi-1 (right corner).
-    mask_toggle_span(m, v, lo, hi);
-  }
+  for (int v = rect_top(r), a, b; v < rect_bottom(r); v++)
+    if (rgn_round_span(r, ovalWidth, ovalHeight, v, &a, &b)) mask_toggle_span(m, v, a, b);
 }
 
 void rgn_from_oval(uint32_t rgn, PackedRect r) {

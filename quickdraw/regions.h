@@ -47,16 +47,23 @@ void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op);  // 0 sect, 1 union, 
 void rgn_copy(uint32_t src, uint32_t dst);
 void rgn_offset(uint32_t rgn, int dh, int dv);
 void rgn_inset(uint32_t rgn, int dh, int dv);
+// The smallest box holding both boxes, an empty one left out (b as it is when a is empty).
+PackedRect rgn_box_union(PackedRect a, PackedRect b);
 void rgn_from_oval(uint32_t rgn, PackedRect r);
 void rgn_from_round(uint32_t rgn, PackedRect r, int ovalWidth, int ovalHeight);
 
+// The longest mask a region may have, and the longest scratch mask an operation builds over its
+// working box: RAM_SIZE, since no longer mask fits in the emulated memory, and a mask costs host memory
+// and time in proportion to its length (a box of 65,534 x 65,534 pixels would take 512 MB). A region whose
+// exact mask would be longer is stored as its tight box, as when its mask finds no room in the heap; an
+// operation whose working box is too large for a mask finds the result's tight box from the operands
+// themselves and builds the mask over that box alone. (Tests lower the limit to take the paths of large
+// boxes with small regions.)
+void rgn_set_mask_limit(uint64_t bytes);
+int mask_fits(PackedRect box);  // the mask of box is no longer than the limit
+
 // Scratch masks. mask_init returns 0 (and leaves data null) when the buffer cannot be allocated or
-// the box does not fit (mask_fits); mask_free accepts such a mask.
-//
-// A mask longer than the whole emulated memory could never be stored as a region's record, and would
-// cost host memory and time in proportion (a box of 65,534 x 65,534 pixels takes 512 MB): such a box
-// is refused, and the region being made degrades to that box, as when its mask finds no room in the heap.
-int mask_fits(PackedRect box);
+// would be longer than RAM_SIZE; mask_free accepts such a mask.
 int mask_init(RegionMask* m, PackedRect box);
 void mask_free(RegionMask* m);
 inline void mask_set(RegionMask* m, int h, int v) {
@@ -76,3 +83,19 @@ void to_mask(uint32_t rgn, RegionMask* m);    // sets every region pixel inside 
 void from_mask(uint32_t rgn, const RegionMask* m);  // rgn := the mask's pixels, in normal form
 void xor_oval(RegionMask* m, PackedRect r);
 void xor_round(RegionMask* m, PackedRect r, int ovalWidth, int ovalHeight);
+
+// The oval inscribed in a rectangle, worked out once for going through its rows; an oval without
+// pixels has no rows (bottom = top).
+struct OvalRows {
+  double rx, ry, cx, cy;
+  int32_t top, left, bottom, right, mid;
+};
+OvalRows rgn_oval_rows(PackedRect r);
+
+// Row v of an oval, or of the rounded rectangle r with the given corner oval: the pixels *a .. *b - 1;
+// false when the row holds none. The rows of rgn_round_band (those between the corners, none when the
+// corners meet; all of r when the corners are too small to cut any pixel; 0 for an empty r) are the
+// whole width of r.
+bool rgn_oval_span(const OvalRows* o, int v, int* a, int* b);
+bool rgn_round_span(PackedRect r, int ovalWidth, int ovalHeight, int v, int* a, int* b);
+PackedRect rgn_round_band(PackedRect r, int ovalWidth, int ovalHeight);

@@ -242,9 +242,20 @@ static inline void SetRectRgn(RgnHandle rgn, short left, short top, short right,
   __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_PW(2) VDR_PW(3) VDR_PW(4) VDR_TRAP(0xA8DE) VDR_RESTORE_SP
                    : : "r"(rgn), "r"(left), "r"(top), "r"(right), "r"(bottom) : "memory", "a4");
 }
-static inline void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
-  __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_PL(2) VDR_TRAP(0xA8E5) VDR_RESTORE_SP
-                   : : "r"(a), "r"(b), "r"(dst) : "memory", "a4");
+/* UnionRgn, DiffRgn and XorRgn by which = 1, 2, 3. */
+static inline void vdr_rgn_op(RgnHandle a, RgnHandle b, RgnHandle dst, int which) {
+  switch (which) {
+    case 1: __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_PL(2) VDR_TRAP(0xA8E5) VDR_RESTORE_SP : : "r"(a), "r"(b), "r"(dst) : "memory", "a4"); break;
+    case 2: __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_PL(2) VDR_TRAP(0xA8E6) VDR_RESTORE_SP : : "r"(a), "r"(b), "r"(dst) : "memory", "a4"); break;
+    default: __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_PL(2) VDR_TRAP(0xA8E7) VDR_RESTORE_SP : : "r"(a), "r"(b), "r"(dst) : "memory", "a4"); break;
+  }
+}
+static inline void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { vdr_rgn_op(a, b, dst, 1); }
+static inline void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { vdr_rgn_op(a, b, dst, 2); }
+static inline void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { vdr_rgn_op(a, b, dst, 3); }
+static inline void InsetRgn(RgnHandle rgn, short dh, short dv) {
+  __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_PW(2) VDR_TRAP(0xA8E1) VDR_RESTORE_SP
+                   : : "r"(rgn), "r"(dh), "r"(dv) : "memory", "a4");
 }
 static inline Boolean EqualRgn(RgnHandle a, RgnHandle b) {
   Boolean r;

@@ -34,4 +34,20 @@ TEST(QuickDrawProgram, ARegionRecordingStopsGrowingWhenFull) {
   EXPECT_EQ(run.log.find(full, at + 1), std::string::npos) << run.log;
 }
 
+// The exact regions through the traps, where the working box of each call has no mask: the rectangle
+// left of a difference, the empty exclusive or of a region with itself, the exclusive or of two frames
+// recorded by OpenRgn, and an inset that shrinks one axis and grows the other.
+TEST(QuickDrawProgram, RegionResultsAreExactWhateverTheWorkingBox) {
+  ProgramRun run = run_program("exact_regions", {game_dir("qd_exact_regions")}, {{"VDR_MAXSLICES", "200"}});
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("[DebugStr] 10 19990 0 20000 20000\n"
+                         "[DebugStr] 10 0 0 0 0\n"
+                         "[DebugStr] 10 0 0 0 0\n"
+                         "[DebugStr] 10 0 0 20000 10\n"
+                         "[DebugStr] 10 19990 0 20000 20000\n"
+                         "[DebugStr] 10 -2999 -767 3002 767\n"),
+            std::string::npos)
+      << run.log;
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,3 +78,44 @@ inline std::vector<uint8_t> region_bytes(uint32_t rgn) {
 }
 
 using Rows = std::vector<std::string>;
+
+// ---- A region as a set of pixels, and the bytes the normal form gives it ----
+
+using Pixels = std::set<std::pair<int, int>>;  // (v, h)
+
+inline Pixels pixels_of(uint32_t rgn) {
+  Pixels p;
+  PackedRect b = rgn_bbox(rgn);
+  for (int v = rect_top(b); v < rect_bottom(b); v++)
+    for (int h = rect_left(b); h < rect_right(b); h++)
+      if (rgn_contains(rgn, h, v)) p.insert({v, h});
+  return p;
+}
+
+// The normal form from the pixels alone: tight box, rectangle when full, mask otherwise. With a limit,
+// a mask longer than it is stored as the tight box.
+inline std::vector<uint8_t> normal_form(const Pixels& p, uint64_t limit = RAM_SIZE) {
+  if (p.empty()) return {0, 10, 0, 0, 0, 0, 0, 0, 0, 0};
+  int t = 1 << 20, l = 1 << 20, b = -(1 << 20), r = -(1 << 20);
+  for (auto [v, h] : p) {
+    t = std::min(t, v);
+    b = std::max(b, v + 1);
+    l = std::min(l, h);
+    r = std::max(r, h + 1);
+  }
+  size_t rb = static_cast<size_t>(r - l + 7) / 8;
+  bool full = p.size() == static_cast<size_t>(b - t) * static_cast<size_t>(r - l);
+  size_t len = full || rb * static_cast<size_t>(b - t) > limit ? 0 : rb * static_cast<size_t>(b - t);
+  std::vector<uint8_t> out(10 + len);
+  size_t size = std::min<size_t>(10 + len, 0x7FFF);
+  out[0] = static_cast<uint8_t>(size >> 8);
+  out[1] = static_cast<uint8_t>(size);
+  int edges[4] = {t, l, b, r};
+  for (int i = 0; i < 4; i++) {
+    out[2 + 2 * i] = static_cast<uint8_t>(edges[i] >> 8);
+    out[3 + 2 * i] = static_cast<uint8_t>(edges[i]);
+  }
+  if (len)
+    for (auto [v, h] : p) out[10 + (v - t) * rb + (h - l) / 8] |= static_cast<uint8_t>(0x80 >> ((h - l) & 7));
+  return out;
+}

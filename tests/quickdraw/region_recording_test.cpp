@@ -1,5 +1,6 @@
 // Region recording: frames and lines recorded between begin and end, rasterised by exclusive or and
 // an even-odd scan-line fill.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -11,6 +12,7 @@ namespace {
 
 class Recording : public ::testing::Test {
  protected:
+  void TearDown() override { rgn_set_mask_limit(RAM_SIZE); }
   void SetUp() override {
     qd_reset_memory();
     port = make_port(0x200000, 4, 16);
@@ -155,6 +157,90 @@ TEST_F(Recording, RandomPolygonsFillAsTheEvenOddRuleSays) {
         }
         ASSERT_EQ(rgn_contains(rgn, h, v), left % 2 == 1) << "round " << round << " at " << h << "," << v;
       }
+  }
+}
+
+// CloseRgn as its definition reads, over a mask holding every shape: each shape toggles its pixels,
+// then each row toggles the pixels between pairs of its sorted crossings, the crossings of the first 510
+// lines crossing the row in recording order.
+struct Item {
+  int kind;  // 0 line, 1 rectangle, 2 oval, 3 rounded rectangle
+  PackedRect r;
+  int ow, oh;
+  int h0, v0, h1, v1;
+};
+
+Pixels reference(const std::vector<Item>& items, PackedRect box) {
+  RegionMask m;
+  mask_init(&m, box);
+  for (const Item& it : items) {
+    if (it.kind == 1)
+      for (int v = rect_top(it.r); v < rect_bottom(it.r); v++) mask_toggle_span(&m, v, rect_left(it.r), rect_right(it.r));
+    if (it.kind == 2) xor_oval(&m, it.r);
+    if (it.kind == 3) xor_round(&m, it.r, it.ow, it.oh);
+  }
+  for (int y = rect_top(box); y < rect_bottom(box); y++) {
+    double yc = y + 0.5;
+    std::vector<double> xs;
+    for (const Item& it : items) {
+      if (it.kind != 0 || it.v0 == it.v1) continue;
+      if ((it.v0 <= yc && yc < it.v1) || (it.v1 <= yc && yc < it.v0))
+        xs.push_back(static_cast<double>(it.h1 - it.h0) * (yc - it.v0) / (it.v1 - it.v0) + it.h0);
+      if (xs.size() == 510) break;
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2)
+      mask_toggle_span(&m, y, static_cast<int>(std::ceil(xs[i] - 0.5)), static_cast<int>(std::ceil(xs[i + 1] - 0.5)));
+  }
+  Pixels p;
+  for (int v = 0; v < m.height; v++)
+    for (int h = 0; h < m.width; h++)
+      if ((m.data[v * m.rowBytes + h / 8] >> (7 - (h & 7))) & 1) p.insert({m.top + v, m.left + h});
+  mask_free(&m);
+  return p;
+}
+
+// Seeded recordings of every kind of shape, some recorded twice, and of lines, some with more than 510
+// crossing each row so that the lines kept change from row to row, rasterised with masks limited to a
+// few hundred bytes (the path of a union of boxes too large for a mask) and without a limit.
+TEST_F(Recording, RecordingsMatchTheReference) {
+  std::mt19937 rng(99);
+  auto coord = [&](int lo, int span) { return lo + static_cast<int>(rng() % span); };
+  for (int round = 0; round < 150; round++) {
+    std::vector<Item> items;
+    int n = round % 10 == 9 ? 520 + static_cast<int>(rng() % 200) : 1 + static_cast<int>(rng() % 14);
+    for (int i = 0; i < n; i++) {
+      int kind = round % 10 == 9 ? 0 : static_cast<int>(rng() % 4);
+      if (!items.empty() && kind != 0 && rng() % 5 == 0) {
+        items.push_back(items[rng() % items.size()]);
+        continue;
+      }
+      Item it{kind, 0, 0, 0, 0, 0, 0, 0};
+      if (kind == 0) {
+        bool tall = round % 10 == 9 && rng() % 4;  // crossing every row
+        it.h0 = coord(-10, 80), it.h1 = coord(-10, 80);
+        it.v0 = tall ? coord(-10, 4) : coord(-10, 60), it.v1 = tall ? coord(40, 4) : coord(-10, 60);
+      } else {
+        int t = coord(-10, 50), l = coord(-10, 70);
+        it.r = rect_make(t, l, t + coord(-2, 25), l + coord(-2, 35));
+        it.ow = coord(0, 30), it.oh = coord(0, 30);
+      }
+      items.push_back(it);
+    }
+    Pixels want = reference(items, rect_make(-20, -20, 80, 110));
+    for (uint64_t limit : {uint64_t{RAM_SIZE}, uint64_t{rng() % 600}}) {
+      rgn_set_mask_limit(limit);
+      rgn_record_begin();
+      for (const Item& it : items) {
+        if (it.kind == 0) rgn_record_line(it.h0, it.v0, it.h1, it.v1);
+        if (it.kind == 1) rgn_record_rect(it.r);
+        if (it.kind == 2) rgn_record_oval(it.r);
+        if (it.kind == 3) rgn_record_round(it.r, it.ow, it.oh);
+      }
+      rgn_record_end(rgn);
+      rgn_set_mask_limit(RAM_SIZE);
+      ASSERT_EQ(region_bytes(rgn), normal_form(want, limit)) << "round " << round << " limit " << limit;
+    }
   }
 }
 

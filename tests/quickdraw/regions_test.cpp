@@ -6,12 +6,14 @@
 #include <set>
 
 #include "qd_fixture.h"
+#include "quickdraw/region_recording.h"
 
 namespace {
 
 class Regions : public ::testing::Test {
  protected:
   void SetUp() override { qd_reset_memory(); }
+  void TearDown() override { rgn_set_mask_limit(RAM_SIZE); }
   uint32_t rect_rgn(int t, int l, int b, int r) {
     uint32_t h = rgn_new();
     rgn_set_rect(h, rect_make(t, l, b, r));
@@ -87,8 +89,8 @@ TEST_F(Regions, LargeMasksAndTheirSizes) {
 }
 
 // A mask longer than the whole emulated memory is never built (65,534 x 65,534 pixels would take 512 MB
-// of host memory per mask, and as long to fill): the region being made is its working box instead, the
-// same rectangle it would degrade to when the heap has no room for its mask.
+// of host memory per mask, and as long to fill), and a region whose mask would be that long is its tight
+// box, the same rectangle it would degrade to when the heap has no room for its mask.
 TEST_F(Regions, MasksLongerThanTheMemoryAreNeverBuilt) {
   RegionMask m;
   EXPECT_FALSE(mask_init(&m, rect_make(-32767, -32767, 32767, 32767)));
@@ -121,6 +123,88 @@ TEST_F(Regions, MasksLongerThanTheMemoryAreNeverBuilt) {
     c.make();
     EXPECT_TRUE(rgn_is_rect(d)) << c.what;
     EXPECT_EQ(rgn_bbox(d), c.box) << c.what;
+  }
+}
+
+std::vector<uint8_t> rect_bytes(int t, int l, int b, int r) {
+  return bytes({0, 10, (t >> 8) & 0xFF, t & 0xFF, (l >> 8) & 0xFF, l & 0xFF, (b >> 8) & 0xFF, b & 0xFF, (r >> 8) & 0xFF, r & 0xFF});
+}
+
+// The exact region whatever the size of the working box (the first region's box for a difference, the
+// union of both boxes for a union or an exclusive or, the box grown for InsetRgn, the union of the
+// recorded shapes' boxes for CloseRgn): a rectangle and the empty region are always stored as they are, a
+// mask whenever it fits, and only a region whose mask is longer than the whole memory is its tight box.
+TEST_F(Regions, ExactResultsWhateverTheWorkingBox) {
+  const int W = 32767;
+  const std::vector<uint8_t> empty = rect_bytes(0, 0, 0, 0);
+  uint32_t d = rgn_new();
+  uint32_t squares = rect_rgn(0, -32000, 10, -31990);  // two 10 x 10 squares 64,000 pixels apart
+  rgn_op(squares, squares, rect_rgn(0, 32000, 10, 32010), 1);
+  uint32_t band = rect_rgn(-W, -W, -32667, W);  // the top 100 rows of the wide-open box, with a hole
+  rgn_op(band, band, rect_rgn(-32700, 0, -32690, 10), 2);
+  uint32_t rows2 = rect_rgn(0, -W, 2, W);  // two rows across the plane, the first with a hole
+  rgn_op(rows2, rows2, rect_rgn(0, 0, 1, 1), 2);
+  uint32_t column = rgn_new();  // 20,000 rows of 8 pixels, alternately the left and the right half set
+  RegionMask m;
+  ASSERT_TRUE(mask_init(&m, rect_make(0, 0, 20000, 8)));
+  for (int v = 0; v < 20000; v++) mask_toggle_span(&m, v, (v & 1) * 4, (v & 1) * 4 + 4);
+  from_mask(column, &m);
+  mask_free(&m);
+  // Frames, then closed outlines of lines through points (h, v).
+  using Outline = std::vector<std::pair<int, int>>;
+  auto record = [&](std::initializer_list<PackedRect> frames, std::initializer_list<Outline> outlines) {
+    rgn_record_begin();
+    for (PackedRect r : frames) rgn_record_rect(r);
+    for (const Outline& o : outlines)
+      for (size_t i = 0; i < o.size(); i++)
+        rgn_record_line(o[i].first, o[i].second, o[(i + 1) % o.size()].first, o[(i + 1) % o.size()].second);
+    rgn_record_end(d);
+  };
+  auto inset = [&](uint32_t r, int dh, int dv) {
+    rgn_copy(r, d);
+    rgn_inset(d, dh, dv);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::vector<uint8_t> want;
+  };
+  const Case cases[] = {
+      {"DiffRgn (0,0,20000,20000) minus (0,0,19990,20000)",
+       [&] { rgn_op(d, rect_rgn(0, 0, 20000, 20000), rect_rgn(0, 0, 19990, 20000), 2); }, rect_bytes(19990, 0, 20000, 20000)},
+      {"XorRgn (0,0,20000,20000) with itself", [&] { uint32_t a = rect_rgn(0, 0, 20000, 20000); rgn_op(d, a, a, 3); }, empty},
+      {"XorRgn wide-open with itself", [&] { uint32_t a = rect_rgn(-W, -W, W, W); rgn_op(d, a, a, 3); }, empty},
+      {"DiffRgn (0,0,20000,20000) minus (0,10,20000,20000)",
+       [&] { rgn_op(d, rect_rgn(0, 0, 20000, 20000), rect_rgn(0, 10, 20000, 20000), 2); }, rect_bytes(0, 0, 20000, 10)},
+      {"CloseRgn of FrameRect (0,0,20000,20000) and (0,0,19990,20000)",
+       [&] { record({rect_make(0, 0, 20000, 20000), rect_make(0, 0, 19990, 20000)}, {}); }, rect_bytes(19990, 0, 20000, 20000)},
+      {"XorRgn wide-open with its top rows",
+       [&] { rgn_op(d, rect_rgn(-W, -W, W, W), rect_rgn(-W, -W, -30000, W), 3); }, rect_bytes(-30000, -W, W, W)},
+      // The mask cannot be stored: the tight box, from the hole's first row.
+      {"XorRgn wide-open with its top rows holding a hole",
+       [&] { rgn_op(d, rect_rgn(-W, -W, W, W), band, 3); }, rect_bytes(-32700, -W, W, W)},
+      {"CloseRgn of the wide-open box, its top rows and a square among them",
+       [&] { record({rect_make(-W, -W, W, W), rect_make(-W, -W, -30000, W), rect_make(-31000, 0, -30990, 10)}, {}); },
+       rect_bytes(-31000, -W, W, W)},
+      // The mask can be stored: 10 rows of 8,002 bytes.
+      {"CloseRgn of the wide-open box framed twice and two squares",
+       [&] { record({rect_make(-W, -W, W, W), rect_make(0, -32000, 10, -31990), rect_make(-W, -W, W, W), rect_make(0, 32000, 10, 32010)}, {}); },
+       region_bytes(squares)},
+      // A square outlined with lines and framed cancels out, leaving the triangle.
+      {"CloseRgn of a wide square outlined and framed, and a triangle",
+       [&] {
+         record({rect_make(-32000, -32000, 32000, 32000)},
+                {{{-32000, -32000}, {32000, -32000}, {32000, 32000}, {-32000, 32000}}, {{0, 0}, {8, 0}, {0, 8}}});
+       },
+       bytes({0, 17, 0, 0, 0, 0, 0, 7, 0, 7, 0xFE, 0xFC, 0xF8, 0xF0, 0xE0, 0xC0, 0x80})},
+      // Shrinking one axis and growing the other: the working box is 65,534 pixels wide.
+      {"InsetRgn of two wide rows by (32000, -3000)", [&] { inset(rows2, 32000, -3000); }, rect_bytes(-2999, -767, 3002, 767)},
+      {"InsetRgn of a tall column by (-32000, 1)", [&] { inset(column, -32000, 1); }, rect_bytes(1, -31996, 19999, 32004)},
+  };
+  for (const Case& c : cases) {
+    rgn_set_rect(d, rect_make(1, 2, 3, 4));
+    c.make();
+    EXPECT_EQ(region_bytes(d), c.want) << c.what;
   }
 }
 
@@ -198,45 +282,25 @@ TEST_F(Regions, InsetWithMixedSignsShrinksOneAxisAndGrowsTheOther) {
 
 // ---- Against a naive pixel-set model ----
 
-using Pixels = std::set<std::pair<int, int>>;  // (v, h)
-
-Pixels pixels_of(uint32_t rgn) {
-  Pixels p;
-  PackedRect b = rgn_bbox(rgn);
-  for (int v = rect_top(b); v < rect_bottom(b); v++)
-    for (int h = rect_left(b); h < rect_right(b); h++)
-      if (rgn_contains(rgn, h, v)) p.insert({v, h});
-  return p;
-}
-
-// The normal form from the pixels alone: tight box, rectangle when full, mask otherwise.
-std::vector<uint8_t> normal_form(const Pixels& p) {
-  if (p.empty()) return bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0});
-  int t = 1 << 20, l = 1 << 20, b = -(1 << 20), r = -(1 << 20);
-  for (auto [v, h] : p) {
-    t = std::min(t, v);
-    b = std::max(b, v + 1);
-    l = std::min(l, h);
-    r = std::max(r, h + 1);
+// Writes a mask region of the pixels p with the box b, which may be larger than they need.
+void write_mask_region(uint32_t h, const Pixels& p, PackedRect b) {
+  uint32_t rowBytes = static_cast<uint32_t>(rect_right(b) - rect_left(b) + 7) / 8;
+  uint32_t len = rowBytes * static_cast<uint32_t>(rect_bottom(b) - rect_top(b));
+  mm_sethandlesize(h, 10 + len);
+  uint32_t at = rl(h) & ADDR_MASK;
+  ww(at, 10 + len);
+  rect_put(at + 2, b);
+  for (uint32_t k = 0; k < len; k++) wb(at + 10 + k, 0);
+  for (auto [v, x] : p) {
+    uint32_t c = static_cast<uint32_t>(x - rect_left(b));
+    uint32_t byte = at + 10 + static_cast<uint32_t>(v - rect_top(b)) * rowBytes + c / 8;
+    wb(byte, rb(byte) | (0x80u >> (c & 7)));
   }
-  int rb = (r - l + 7) / 8;
-  bool full = static_cast<long>(p.size()) == static_cast<long>(b - t) * (r - l);
-  size_t len = full ? 0 : static_cast<size_t>(rb) * (b - t);
-  std::vector<uint8_t> out(10 + len);
-  out[0] = static_cast<uint8_t>((10 + len) >> 8);
-  out[1] = static_cast<uint8_t>(10 + len);
-  int edges[4] = {t, l, b, r};
-  for (int i = 0; i < 4; i++) {
-    out[2 + 2 * i] = static_cast<uint8_t>(edges[i] >> 8);
-    out[3 + 2 * i] = static_cast<uint8_t>(edges[i]);
-  }
-  if (!full)
-    for (auto [v, h] : p) out[10 + (v - t) * rb + (h - l) / 8] |= static_cast<uint8_t>(0x80 >> ((h - l) & 7));
-  return out;
 }
 
 struct Model {
   std::mt19937 rng{2024};
+  bool loose = false;  // some mask regions get a box larger than their pixels, as a game may write one
   // A random region and its pixels: empty, a rectangle, or toggled rectangles and ovals.
   std::pair<uint32_t, Pixels> make() {
     uint32_t h = rgn_new();
@@ -254,7 +318,13 @@ struct Model {
     }
     from_mask(h, &m);
     mask_free(&m);
-    return {h, pixels_of(h)};
+    Pixels p = pixels_of(h);
+    if (loose && !rgn_is_rect(h) && rng() % 3 == 0) {
+      PackedRect b = rgn_bbox(h);
+      auto more = [&] { return static_cast<int>(rng() % 4); };
+      write_mask_region(h, p, rect_make(rect_top(b) - more(), rect_left(b) - more(), rect_bottom(b) + more(), rect_right(b) + more()));
+    }
+    return {h, p};
   }
 };
 
@@ -262,17 +332,25 @@ struct Model {
 // within |d| of it along the axis is set (d >= 0), or when any is (d < 0), so a run shrinks (or grows)
 // by |d| at both ends.
 Pixels inset_axis(const Pixels& in, int d, bool horizontal, PackedRect area) {
+  const int top = rect_top(area), left = rect_left(area);
+  const int rows = rect_bottom(area) - top, cols = rect_right(area) - left, k = std::abs(d);
+  std::vector<uint8_t> grid(static_cast<size_t>(rows) * cols);
+  for (auto [v, h] : in)
+    if (v >= top && v < top + rows && h >= left && h < left + cols) grid[(v - top) * cols + (h - left)] = 1;
+  // Along each line of the axis, the count of set pixels in a window from prefix sums; positions
+  // outside the area count as clear.
+  const int lines = horizontal ? rows : cols, n = horizontal ? cols : rows;
+  std::vector<int> pre(n + 1);
   Pixels out;
-  for (int v = rect_top(area); v < rect_bottom(area); v++)
-    for (int h = rect_left(area); h < rect_right(area); h++) {
-      bool all = true, any = false;
-      for (int k = -std::abs(d); k <= std::abs(d); k++) {
-        bool x = horizontal ? in.count({v, h + k}) : in.count({v + k, h});
-        all &= x;
-        any |= x;
-      }
-      if (d >= 0 ? all : any) out.insert({v, h});
+  for (int line = 0; line < lines; line++) {
+    for (int i = 0; i < n; i++) pre[i + 1] = pre[i] + grid[horizontal ? line * cols + i : i * cols + line];
+    for (int i = 0; i < n; i++) {
+      int lo = i - k, hi = i + k + 1;
+      int count = pre[std::clamp(hi, 0, n)] - pre[std::clamp(lo, 0, n)];
+      if (d >= 0 ? (lo >= 0 && hi <= n && count == 2 * k + 1) : count > 0)
+        out.insert(horizontal ? std::pair{top + line, left + i} : std::pair{top + i, left + line});
     }
+  }
   return out;
 }
 
@@ -328,6 +406,61 @@ TEST_F(Regions, InsetAndOffsetMatchThePixelSetModel) {
     ASSERT_EQ(region_bytes(r), normal_form(moved));
     mm_disposhandle(r);
   }
+}
+
+// With masks limited to a few hundred or thousand bytes, small regions take the paths of large working boxes: the
+// result's tight box is found from the operands, without a mask of the working box, and the result is
+// exact when its mask is within the limit and its tight box otherwise. InsetRgn goes through each of
+// them: both axes growing (whose tight box is less than the working box only for a region whose box is
+// larger than its pixels) or the vertical one growing after a horizontal shrink, and a horizontal growth
+// before a vertical shrink, far enough to join each row into one run or not.
+TEST_F(Regions, LargeWorkingBoxPathsMatchThePixelSetModel) {
+  Model model;
+  model.loose = true;
+  // (dh, dv): both growing; a vertical growth after a shrink; a horizontal growth before a shrink, by
+  // more and by less than half the width; both shrinking; one axis alone.
+  const std::pair<int, int> insets[] = {{-40, -3}, {-1, -1}, {-13, -40}, {2, -3}, {5, -12}, {1, -1}, {-40, 1},
+                                        {-40, 3}, {-13, 2}, {-6, 1}, {-3, 5}, {3, 3}, {0, -6}, {-6, 0}, {12, 0}};
+  for (int iter = 0; iter < 300; iter++) {
+    uint64_t limit = model.rng() % (model.rng() % 2 ? 400 : 3000);
+    auto [a, pa] = model.make();
+    auto [b, pb] = model.make();
+    int op = iter % 4;
+    Pixels want;
+    for (int v = -25; v < 45; v++)
+      for (int h = -25; h < 65; h++) {
+        bool x = pa.count({v, h}), y = pb.count({v, h});
+        if (op == 0 ? (x && y) : op == 1 ? (x || y) : op == 2 ? (x && !y) : (x != y)) want.insert({v, h});
+      }
+    uint32_t d = rgn_new(), a2 = rgn_new();
+    rgn_copy(a, a2);
+    rgn_set_mask_limit(limit);
+    rgn_op(d, a, b, op);
+    rgn_op(a2, a2, b, op);
+    rgn_set_mask_limit(RAM_SIZE);
+    ASSERT_EQ(region_bytes(d), normal_form(want, limit)) << "iteration " << iter << " op " << op << " limit " << limit;
+    ASSERT_EQ(region_bytes(a2), region_bytes(d)) << "iteration " << iter;
+
+    if (!rgn_is_rect(a)) {
+      auto [dh, dv] = insets[model.rng() % std::size(insets)];
+      Pixels inset = inset_axis(inset_axis(pa, dh, true, rect_make(-65, -65, 85, 105)), dv, false, rect_make(-65, -65, 85, 105));
+      rgn_set_mask_limit(limit);
+      rgn_inset(a, dh, dv);
+      rgn_set_mask_limit(RAM_SIZE);
+      ASSERT_EQ(region_bytes(a), normal_form(inset, limit))
+          << "iteration " << iter << " inset " << dh << "," << dv << " limit " << limit;
+    }
+    for (uint32_t h : {a, b, d, a2}) mm_disposhandle(h);
+  }
+  // Three pixels in a box of 22 x 22 grown by 2: the working box needs 104 bytes, the result's tight box 6.
+  uint32_t r = rgn_new();
+  Pixels corner{{0, 0}, {0, 1}, {1, 0}};
+  write_mask_region(r, corner, rect_make(-10, -10, 12, 12));
+  rgn_set_mask_limit(50);
+  rgn_inset(r, -2, -2);
+  rgn_set_mask_limit(RAM_SIZE);
+  const PackedRect area = rect_make(-5, -5, 5, 5);
+  EXPECT_EQ(region_bytes(r), normal_form(inset_axis(inset_axis(corner, -2, true, area), -2, false, area)));
 }
 
 // Insets far larger than the region, each axis alone: a shrink by half the height or more leaves
