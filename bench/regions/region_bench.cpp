@@ -126,6 +126,7 @@ void random_rects(int n, PackedRect box, unsigned seed, F each) {
 
 const PackedRect WIDE_BOX = rect_make(-WIDE, -WIDE, WIDE, WIDE);
 const PackedRect FIT_BOX = rect_make(0, 0, 4096, 32000);  // a box whose mask (16 MB) still fits
+const PackedRect TALL_FIT_BOX = rect_make(-WIDE, 0, WIDE, 2048);  // as long a mask, over every row
 
 const Case CASES[] = {
     // The five calls of the report.
@@ -202,6 +203,8 @@ const Case CASES[] = {
      [] { return [] { return record([] { random_rects(16384, WIDE_BOX, 4, [](PackedRect r) { rgn_record_oval(r); }); }); }; }},
     {"CloseRgn 16,384 FrameOvals within a 16 MB box",
      [] { return [] { return record([] { random_rects(16384, FIT_BOX, 6, [](PackedRect r) { rgn_record_oval(r); }); }); }; }},
+    {"CloseRgn 16,384 FrameOvals within a tall 16 MB box",
+     [] { return [] { return record([] { random_rects(16384, TALL_FIT_BOX, 7, [](PackedRect r) { rgn_record_oval(r); }); }); }; }},
     {"CloseRgn 16,384 equal FrameOvals over the wide-open box",
      [] { return [] { return record([] { for (int i = 0; i < 16384; i++) rgn_record_oval(WIDE_BOX); }); }; }},
 };
