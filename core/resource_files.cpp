@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <numeric>
 #include <string>
 
@@ -115,16 +114,6 @@ std::string type_text(uint32_t type) {
     s += c >= 0x20 && c < 0x7F ? char(c) : '?';
   }
   return s;
-}
-
-// The slot whose entry array holds e, or -1.
-static int slot_of(const ResourceEntry* e) {
-  std::less<const ResourceEntry*> before;
-  for (int i = 0; i < RS_FILES; i++) {
-    const std::vector<ResourceEntry>& v = g_f[i].entries;
-    if (!v.empty() && !before(e, v.data()) && before(e, v.data() + v.size())) return i;
-  }
-  return -1;
 }
 
 // The entry's native copy is freed with it. A removed resource is never found or written again, so
@@ -344,16 +333,17 @@ uint32_t load(ResourceEntry* e) {
   return h;
 }
 
-void res_sync(ResourceEntry* e) {
+void res_sync(int slot, ResourceEntry* e) {
   uint32_t h = e->handle;
-  if (!h || !mm_is_handle(h) || !block_of(h)) return;
-  uint32_t size = mm_handlesize(h);
-  if (size > RAM_SIZE) size = RAM_SIZE;
-  e->data.assign(size ? size : 1, 0);
-  ram_read(e->data.data(), block_of(h), size);
-  e->length = size;
-  if (int slot = slot_of(e); slot >= 0) count_entry(slot, e);
-  ++g_rs_generation;
+  if (h && mm_is_handle(h) && block_of(h)) {
+    uint32_t size = mm_handlesize(h);
+    if (size > RAM_SIZE) size = RAM_SIZE;
+    e->data.assign(size ? size : 1, 0);
+    ram_read(e->data.data(), block_of(h), size);
+    e->length = size;
+    ++g_rs_generation;
+  }
+  count_entry(slot, e);
 }
 
 // --- Lookup -----------------------------------------------------------------------------------------
@@ -443,7 +433,7 @@ int write_fork(int slot, const char* path, int only_persist) {
   std::vector<ForkItem> items;
   for (ResourceEntry& e : g_f[slot].entries) {
     if (only_persist && !e.persist) continue;
-    res_sync(&e);
+    res_sync(slot, &e);
     ForkItem it{};
     it.type = e.type;
     it.id = e.id;

@@ -135,7 +135,9 @@ int write_fork(int slot, const char* path, int only_persist);
 // (logged; the slot stays dirty so the next attempt writes it again).
 int persist(int slot);
 uint32_t load(ResourceEntry* e);  // the entry's handle filled with its data, or 0 (memFullErr)
-void res_sync(ResourceEntry* e);  // the entry's bytes become a copy of its handle's block
+// The entry of the slot takes a copy of its handle's block as its bytes (when it has a handle), and the
+// file's size is brought up to date.
+void res_sync(int slot, ResourceEntry* e);
 uint32_t rs_get_named(uint32_t type, const uint8_t* pname);
 // Forgets every open file (tests start each case from a clean table).
 void rs_reset();

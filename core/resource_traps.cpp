@@ -242,8 +242,7 @@ void add_resource(uint32_t data, uint32_t type, int16_t id, uint32_t name_ptr) {
   e->changed = e->persist = 1;
   memcpy(e->name, name, 1 + name[0]);
   wb(data, rb(data) | RES_HANDLE_FLAG);
-  res_sync(e);
-  count_entry(g_cur, e);  // also when the handle is empty and res_sync copied nothing
+  res_sync(g_cur, e);
   g_f[g_cur].dirty = 1;
   rs_set_err(rs_err::noErr);
 }
@@ -352,8 +351,8 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
       tc->pop = 4;
       break;
     case 0xA9A3:  // ReleaseResource
-      if (ResourceEntry* e = entry_of_handle(rl(a), nullptr)) {
-        if (e->changed) res_sync(e);
+      if (ResourceEntry* e = entry_of_handle(rl(a), &slot)) {
+        if (e->changed) res_sync(slot, e);
         e->handle = 0;
         mm_disposhandle(rl(a));
         rs_set_err(rs_err::noErr);
@@ -363,8 +362,8 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
       tc->pop = 4;
       break;
     case 0xA992:  // DetachResource
-      if (ResourceEntry* e = entry_of_handle(rl(a), nullptr)) {
-        res_sync(e);
+      if (ResourceEntry* e = entry_of_handle(rl(a), &slot)) {
+        res_sync(slot, e);
         e->handle = 0;
         wb(rl(a), rb(rl(a)) & ~RES_HANDLE_FLAG);
         rs_set_err(rs_err::noErr);
@@ -482,7 +481,7 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
       break;
     case 0xA9B0:  // WriteResource
       if (ResourceEntry* e = entry_of_handle(rl(a), &slot)) {
-        res_sync(e);
+        res_sync(slot, e);
         write_now(slot);
       }
       tc->pop = 4;

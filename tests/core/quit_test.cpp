@@ -15,16 +15,12 @@
 #include "core/resource_fork.h"
 #include "tests/core/run_program.h"
 #include "tests/game/stand_in_chooser.h"
+#include "tests/resources/fork_test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 size_t count(const std::string& log, const std::string& text) {
   size_t n = 0;
@@ -36,7 +32,7 @@ size_t count(const std::string& log, const std::string& text) {
 // has logged `line`.
 bool wait_for_line(const StartedProgram& p, const std::string& line) {
   for (int waited = 0; waited < 60000; waited += 10) {
-    if (slurp(p.err_path).find(line) != std::string::npos) return true;
+    if (read_file(p.err_path).find(line) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -65,13 +61,13 @@ QuitRun quit_in_delay(const std::string& game, int sig) {
   fs::remove_all(chooser);
   StartedProgram p = start_program(game, {game_dir(game)}, {{"PATH", stand_in_chooser(chooser, {""})}});
   EXPECT_GT(p.pid, 0);
-  EXPECT_TRUE(wait_for_line(p, "[DebugStr] waiting\n")) << slurp(p.err_path);
+  EXPECT_TRUE(wait_for_line(p, "[DebugStr] waiting\n")) << read_file(p.err_path);
   Clock::time_point signalled = Clock::now();
   kill(p.pid, sig);
   QuitRun q;
   q.run = finish_program(p, 60000);
   q.exit_ms = std::chrono::duration<double, std::milli>(Clock::now() - signalled).count();
-  q.chooser_starts = int(count(slurp(chooser / "arguments.txt"), "\n"));
+  q.chooser_starts = int(count(read_file(chooser / "arguments.txt"), "\n"));
   printf("%s: the program ended %.0f ms after the signal; the chooser started %d times\n", game.c_str(),
          q.exit_ms, q.chooser_starts);
   return q;

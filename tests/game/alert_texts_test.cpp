@@ -11,17 +11,9 @@
 #include "tests/game/board_clicks.h"
 #include "tests/game/screen_text.h"
 #include "tests/game/stand_in_chooser.h"
-
-namespace {
+#include "tests/resources/fork_test_util.h"
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-}  // namespace
 
 // After a first move, opening a saved game (Return discards the game in progress) whose first move
 // breaks the rules brings up the stop alert, whose sentence takes three lines; the game in progress

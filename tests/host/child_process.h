@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,30 @@ inline int finish(pid_t pid, int timeout_ms) {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return -1;
+}
+
+// What a write beyond the limit of run_in_child does: it ends the child (SIGXFSZ, as a kill in the middle
+// of the write), or it fails (as on a full disk) and the child goes on.
+enum class OverLimit { Kills, Fails };
+
+// Runs fn in a forked child, for a call that might never end or might write without end: the child is
+// stopped after 10 seconds and may write at most max_bytes to a file; with err_path its standard error
+// goes to that file. fn's result as the child's exit status, or -1 when a signal ended the child.
+template <typename Fn>
+int run_in_child(Fn fn, rlim_t max_bytes, OverLimit over, const char* err_path = nullptr) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (err_path) dup2(open(err_path, O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    if (over == OverLimit::Fails) signal(SIGXFSZ, SIG_IGN);
+    struct rlimit size = {max_bytes, max_bytes}, core = {0, 0};
+    setrlimit(RLIMIT_FSIZE, &size);
+    setrlimit(RLIMIT_CORE, &core);
+    alarm(10);
+    _exit(fn());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Starts a private X server; it picks a free display itself and writes its number to the fd once it

@@ -17,20 +17,16 @@
 
 namespace {
 
-class FolderListing : public ::testing::Test {
+class FolderListing : public TempDirTest {
  protected:
-  std::string dir;
   void SetUp() override {
-    char tmpl[] = "/tmp/vdr-listing-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    TempDirTest::SetUp();
     plat_forget_listing();
   }
   void TearDown() override {
     unpin_folder_stamps();
-    EXPECT_EQ(remove_tree(dir), 0);
+    TempDirTest::TearDown();
   }
-  std::string path(const std::string& name) const { return dir + "/" + name; }
   void touch(const std::string& name) const {
     FILE* f = fopen(path(name).c_str(), "wb");
     ASSERT_NE(f, nullptr) << name;

@@ -18,22 +18,13 @@
 #include "core/resource_fork.h"
 #include "host/folder_listing.h"
 #include "host/platform_files.h"
+#include "tests/host/child_process.h"
 #include "tests/host/temp_dir.h"
 
 namespace {
 
-class PlatFiles : public ::testing::Test {
+class PlatFiles : public TempDirTest {
  protected:
-  std::string dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/vdr-plat-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    EXPECT_EQ(remove_tree(dir), 0);
-  }
-  std::string path(const std::string& name) const { return dir + "/" + name; }
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
   }
@@ -52,23 +43,6 @@ class PlatFiles : public ::testing::Test {
     return n;
   }
 };
-
-// Runs fn in a child process that may write at most 40,000 bytes (beyond them SIGXFSZ ends it) and
-// is stopped after 10 seconds; fn's result, or -1 when the child was ended by a signal.
-template <typename Fn>
-int in_child(Fn fn) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    struct rlimit size = {40000, 40000}, core = {0, 0};
-    setrlimit(RLIMIT_FSIZE, &size);
-    setrlimit(RLIMIT_CORE, &core);
-    alarm(10);
-    _exit(fn());
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -2;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 }  // namespace
 
@@ -207,7 +181,7 @@ TEST_F(PlatFiles, CopyTakesRegularFilesOnly) {
   write("dst", "precious");
   ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
   for (const std::string& src : {path("pipe"), std::string("/dev/zero")}) {
-    EXPECT_EQ(in_child([&] { return plat_copy(src.c_str(), path("dst").c_str()) == -1 ? 0 : 1; }), 0)
+    EXPECT_EQ(run_in_child([&] { return plat_copy(src.c_str(), path("dst").c_str()) == -1 ? 0 : 1; }, 40000, OverLimit::Kills), 0)
         << src << " (-1: the copy waited or did not end)";
     EXPECT_EQ(read("dst"), "precious");
   }
@@ -218,7 +192,7 @@ TEST_F(PlatFiles, CopyTakesRegularFilesOnly) {
 // temporary file has, ".NAME.XXXXXX", which start-up recognises as a leftover and removes.
 TEST_F(PlatFiles, ACopyKilledHalfwayLeavesATemporaryFileNamedAsASavesIs) {
   write("src", std::string(100000, 'a'));
-  EXPECT_EQ(in_child([&] { return plat_copy(path("src").c_str(), path("dst").c_str()); }), -1);
+  EXPECT_EQ(run_in_child([&] { return plat_copy(path("src").c_str(), path("dst").c_str()); }, 40000, OverLimit::Kills), -1);
   std::set<std::string> left;
   DIR* d = opendir(dir.c_str());
   while (dirent* e = readdir(d)) left.insert(e->d_name);

@@ -7,18 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "tests/core/run_program.h"
+#include "tests/resources/fork_test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 TEST(SaveAsProgram, TheProgramsOwnFilesAreNeverNamedAndADocumentIsReplacedOnlyWhenThePlayerSaysSo) {
   const std::string document = "a document saved by the game";
@@ -56,7 +51,7 @@ TEST(SaveAsProgram, TheProgramsOwnFilesAreNeverNamedAndADocumentIsReplacedOnlyWh
     EXPECT_EQ(r.status, 0) << r.log;
     EXPECT_NE(r.log.find(std::string("[DebugStr] ") + c.reported + "\n"), std::string::npos)
         << c.label << "\n" << r.log;
-    EXPECT_EQ(read_all(save / c.file), c.holds) << c.label;
+    EXPECT_EQ(read_file(save / c.file), c.holds) << c.label;
     EXPECT_EQ(fs::exists(work / "args.question"), c.asked) << c.label;
     if (std::string(c.label) == "settings") {
       EXPECT_NE(r.log.find("[sf] " + (save / c.file).string() + " is the program's own file"),

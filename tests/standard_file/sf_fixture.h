@@ -1,14 +1,8 @@
 // Standard File over a temporary save folder, with the stand-in chooser first on PATH.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +12,7 @@
 #include "core/memory.h"
 #include "os/file_manager.h"
 #include "tests/builtin_traps/trap_stack.h"
+#include "tests/host/child_process.h"
 #include "tests/resources/fork_test_util.h"
 
 namespace fs = std::filesystem;
@@ -94,25 +89,16 @@ class StandardFile : public ::testing::Test {
   }
 
   // One SFGetFile in a child process, which an open that waits or a copy without end cannot hold up:
-  // it is stopped after 10 seconds and may write at most 1 MB. The reply's good byte, or -1 when the
-  // call did not end; its log in *log.
+  // it is stopped after 10 seconds, and its writes beyond 1 MB fail as on a full disk. The reply's good
+  // byte, or -1 when the call did not end; its log in *log.
   int sf_get_file_in_child(std::string* log) {
     fs::path log_path = dir / "child.log";
-    pid_t pid = fork();
-    if (pid == 0) {
-      int fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(fd, 2);
-      signal(SIGXFSZ, SIG_IGN);
-      struct rlimit lim = {1 << 20, 1 << 20};
-      setrlimit(RLIMIT_FSIZE, &lim);
-      alarm(10);
+    int good_byte = run_in_child([&] {
       sf_get_file();
-      _exit(good());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+      return good();
+    }, 1 << 20, OverLimit::Fails, log_path.c_str());
     *log = read_file(log_path.string());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return good_byte;
   }
 
   int good() const { return g_ram[REPLY]; }
