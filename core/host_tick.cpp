@@ -101,6 +101,11 @@ void hle_idle(int sleep_ms) {
   if (sleep_ms > 0) host_sleep_ms(sleep_ms);
 }
 
+int hle_quit_pending() {
+  if (!g_quit && host_quit_requested()) g_quit = 1;
+  return g_quit;
+}
+
 void hle_dirty() { g_dirty_flag = 1; }
 
 int hle_screen_pending() { return g_dirty_flag; }

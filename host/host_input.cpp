@@ -212,6 +212,8 @@ int host_pump() {
   return g_quitreq || g_hangup ? 0 : 1;
 }
 
+int host_quit_requested() { return g_quitreq || g_hangup ? 1 : 0; }
+
 static void on_hangup(int) { g_hangup = 1; }
 
 // SDL turns SIGINT and SIGTERM into a quit request, so the game's changes are saved; a closed terminal
