@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/host_tick.h"
 #include "host/host_sdl.h"
@@ -17,7 +18,7 @@ static int32_t g_down_in_window = 0;  // g_down came from a press in the window,
 static int32_t g_release_made = 0;    // a lost release was made up for; the host's own, come late, is dropped
 static int (*g_button_report)() = nullptr;  // replaced by tests; null asks SDL
 static uint8_t g_quitreq = 0;
-static volatile sig_atomic_t g_hangup = 0;  // SIGHUP came: the terminal was closed
+static volatile sig_atomic_t g_quit_signal = 0;  // SIGINT, SIGTERM or SIGHUP came
 static int g_last_sc = 0;      // scancode of the latest key-down; text input borrows its key code
 static int g_last_repeat = 0;  // and its repeat flag
 
@@ -209,21 +210,25 @@ void host_handle_event(const SDL_Event& e, int sdl_mod) {
 int host_pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) host_handle_event(e, SDL_GetModState());
-  return g_quitreq || g_hangup ? 0 : 1;
+  return host_quit_requested() ? 0 : 1;
 }
 
-int host_quit_requested() { return g_quitreq || g_hangup ? 1 : 0; }
+int host_quit_requested() { return g_quitreq || g_quit_signal ? 1 : 0; }
 
-static void on_hangup(int) { g_hangup = 1; }
+static void on_quit_signal(int) { g_quit_signal = 1; }
 
-// SDL turns SIGINT and SIGTERM into a quit request, so the game's changes are saved; a closed terminal
-// (SIGHUP) is handled the same way instead of ending the process unsaved. A SIGHUP ignored by whoever
-// started the program (nohup) stays ignored.
-void host_catch_hangup() {
-  struct sigaction old = {};
-  if (sigaction(SIGHUP, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
-  struct sigaction sa = {};
-  sa.sa_handler = on_hangup;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGHUP, &sa, nullptr);
+// SIGINT, SIGTERM and a closed terminal (SIGHUP) ask to quit, so the game's changes are saved. The
+// handler only sets a flag, which every wait and every long trap reads without pumping SDL's queue;
+// SA_RESTART keeps a file read or write under way from failing with EINTR. A signal ignored by whoever
+// started the program (nohup, a background job) stays ignored.
+void host_catch_quit_signals() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old = {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction sa = {};
+    sa.sa_handler = on_quit_signal;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
 }

@@ -23,7 +23,7 @@ constexpr int MOD_CMD = 0x0100, MOD_SHIFT = 0x0200, MOD_CAPS = 0x0400, MOD_OPTIO
 
 int host_pump();                              // drains SDL's queue; 0 once the host asked to quit
 int host_quit_requested();                    // 1 once the host asked to quit, without draining the queue
-void host_catch_hangup();                     // SIGHUP from now on asks to quit, as SIGTERM does
+void host_catch_quit_signals();               // SIGINT, SIGTERM and SIGHUP from now on ask to quit
 int host_next_event(HostEvent* out);          // 1 with the oldest entry removed, 0 when empty
 void host_mouse(int* h, int* v, int* down);   // current position and left-button state
 void host_release_button();                   // the left button reads as up (a host dialog took its release)

@@ -80,9 +80,12 @@ int host_fit_scale(int w, int h, int scale) {
 void host_init(int w, int h, int scale, const char* title) {
   g_w = w;
   g_h = h;
+  // The program's own handlers see a quit signal at once, where SDL's would queue it as an event
+  // that only the next pump of the queue finds.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  host_catch_quit_signals();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) fatal("Could not start SDL: %s", SDL_GetError());
   require_display();
-  host_catch_hangup();
   // Nearest-neighbour scaling keeps every emulated pixel a sharp block.
   SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "nearest");
   scale = host_fit_scale(w, h, scale);
