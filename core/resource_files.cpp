@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <string>
 
 #include "core/log.h"
@@ -52,59 +51,100 @@ ResourceEntry* add_entry(int slot) {
   return e;
 }
 
-// --- The size of each file -------------------------------------------------------------------------
+// --- The size and the map of each file -------------------------------------------------------------
 
 // Whether the writer writes the entry: every one of a file the game opened; of the game's file only
-// those of the settings layer.
-static bool is_written(const ResourceFile& f, const ResourceEntry& e) { return !f.readOnly || e.persist; }
-
-static uint32_t written_of_type(const ResourceFile& f, uint32_t type) {
-  for (const TypeCount& t : f.forkTypes)
-    if (t.type == type) return t.count;
-  return 0;
+// those of the settings layer; none of the System file.
+static bool is_written(int slot, int persist) {
+  return !g_f[slot].readOnly || (g_f[slot].refNum == APP_REFNUM && persist);
 }
 
-// Counts one more (delta 1) or one less (delta -1) written resource of a type and returns what that
-// changes in the file's size: the type's entry in the map comes with its first resource and goes with
-// its last.
-static int64_t tally_type(std::vector<TypeCount>& types, uint32_t type, int delta) {
-  auto t = std::find_if(types.begin(), types.end(), [&](const TypeCount& c) { return c.type == type; });
-  if (t == types.end()) {
-    if (delta < 0) return 0;
-    types.push_back({type, 1});
-    return int64_t(FORK_TYPE_BYTES);
-  }
-  t->count += delta;
-  if (t->count) return 0;
-  types.erase(t);
-  return -int64_t(FORK_TYPE_BYTES);
-}
-
-// The entry now adds `now` bytes to its file (0: it is not written).
-static void recount(ResourceFile& f, ResourceEntry* e, uint64_t now) {
-  if ((e->forkBytes != 0) != (now != 0))
-    f.forkBytes += uint64_t(tally_type(f.forkTypes, e->type, now ? 1 : -1));
-  f.forkBytes = f.forkBytes - e->forkBytes + now;
-  e->forkBytes = now;
+// The entry is now counted (or not) with that length and name length.
+static void recount(ResourceFile& f, ResourceEntry* e, bool counted, uint32_t length, uint32_t name_length) {
+  if (e->counted) fork_tally(&f.tally, e->type, e->countedLength, e->countedName, -1);
+  if (counted) fork_tally(&f.tally, e->type, length, name_length, 1);
+  e->counted = counted;
+  e->countedLength = counted ? length : 0;
+  e->countedName = counted ? name_length : 0;
 }
 
 void count_entry(int slot, ResourceEntry* e) {
-  ResourceFile& f = g_f[slot];
-  recount(f, e, is_written(f, *e) ? fork_item_bytes(e->length, e->name) : 0);
+  recount(g_f[slot], e, is_written(slot, e->persist), e->length, e->name[0]);
 }
 
-int room_for(int slot, const ResourceEntry* old, uint32_t type, uint32_t length, const uint8_t* name) {
-  const ResourceFile& f = g_f[slot];
-  uint64_t size = FORK_EMPTY_BYTES + f.forkBytes;
-  uint32_t same_type = written_of_type(f, type);
-  if (old && old->forkBytes) {
-    size -= old->forkBytes;
-    if (written_of_type(f, old->type) == 1) size -= FORK_TYPE_BYTES;  // its type goes with it
-    if (old->type == type) same_type--;
+// A change is refused when it takes the file past a limit and makes it worse there: a file read from
+// disk that is already past one (its references shared names or bytes) still takes changes that bring
+// it back.
+static RsLimit crossed(const ForkMeasure& before, const ForkMeasure& after) {
+  if (after.size > RS_MAX_FORK && after.size > before.size) return RS_TOO_LARGE;
+  if (after.nameList > FORK_MAX_NAME_LIST && after.nameList > before.nameList) return RS_MAP_FULL;
+  if (after.lastName > FORK_MAX_NAME_OFFSET && after.lastName > before.lastName) return RS_MAP_FULL;
+  return RS_FITS;
+}
+
+RsLimit room_for(int slot, const ResourceEntry* old, uint32_t type, uint32_t length, const uint8_t* name) {
+  ForkTally& t = g_f[slot].tally;
+  ForkMeasure before = fork_measure(t);
+  if (old && old->counted) fork_tally(&t, old->type, old->countedLength, old->countedName, -1);
+  fork_tally(&t, type, length, name[0], 1);
+  ForkMeasure after = fork_measure(t);
+  fork_tally(&t, type, length, name[0], -1);
+  if (old && old->counted) fork_tally(&t, old->type, old->countedLength, old->countedName, 1);
+  return crossed(before, after);
+}
+
+static uint32_t block_of(uint32_t handle) { return rl(handle) & ADDR_MASK; }
+
+// The size of the entry's handle when it has a block, else of its native copy.
+static uint32_t present_length(const ResourceEntry& e) {
+  uint32_t h = e.handle;
+  if (!h || !mm_is_handle(h) || !block_of(h)) return e.length;
+  uint32_t size = mm_handlesize(h);
+  return size > RAM_SIZE ? RAM_SIZE : size;
+}
+
+RsLimit sync_as(int slot, ResourceEntry* e, const uint8_t* name, int persist) {
+  ResourceFile& f = g_f[slot];
+  uint32_t length = present_length(*e);
+  bool counted = is_written(slot, persist);
+  ForkMeasure before = fork_measure(f.tally);
+  bool was = e->counted;
+  uint32_t was_length = e->countedLength, was_name = e->countedName;
+  recount(f, e, counted, length, name[0]);
+  if (RsLimit why = crossed(before, fork_measure(f.tally))) {
+    recount(f, e, was, was_length, was_name);
+    return why;
   }
-  if (same_type == 0) size += FORK_TYPE_BYTES;
-  size += fork_item_bytes(length, name);
-  return size <= RS_MAX_FORK;
+  uint32_t h = e->handle;
+  if (h && mm_is_handle(h) && block_of(h)) {
+    e->data.assign(length ? length : 1, 0);
+    ram_read(e->data.data(), block_of(h), length);
+    e->length = length;
+    ++g_rs_generation;
+  }
+  return RS_FITS;
+}
+
+// What a file past the limit would be: "<path> would be ..." or "would make <path> ...".
+static const char* limit_text(RsLimit why) {
+  if (why == RS_TOO_LARGE) return "larger than the 16 MB the program reads back";
+  return "hold more than a resource map can list";
+}
+static_assert(RS_MAX_FORK == 16u << 20, "the log text names the size");
+
+RsLimit res_sync(int slot, ResourceEntry* e) {
+  uint32_t length = present_length(*e);
+  RsLimit why = sync_as(slot, e, e->name, e->persist);
+  if (why)
+    logf_("[rsrc] '%s' %d held back at its earlier %u bytes: its handle's %u would make %s %s\n",
+          type_text(e->type).c_str(), int(e->id), unsigned(e->length), unsigned(length), g_f[slot].path.c_str(),
+          limit_text(why));
+  return why;
+}
+
+void log_refusal(const char* call, int slot, uint32_t type, int32_t id, RsLimit why) {
+  logf_("[rsrc] %s of '%s' %d refused: %s would %s%s\n", call, type_text(type).c_str(), int(id),
+        g_f[slot].path.c_str(), why == RS_TOO_LARGE ? "be " : "", limit_text(why));
 }
 
 std::string type_text(uint32_t type) {
@@ -121,7 +161,7 @@ std::string type_text(uint32_t type) {
 // otherwise hold every old copy in host memory until it quits.
 void drop_entry(int slot, ResourceEntry* e) {
   std::vector<ResourceEntry>& v = g_f[slot].entries;
-  recount(g_f[slot], e, 0);
+  recount(g_f[slot], e, false, 0, 0);
   v.erase(v.begin() + (e - v.data()));
   ++g_rs_generation;
 }
@@ -307,8 +347,6 @@ int rs_open_app_mem(const uint8_t* fork, uint32_t len, const char* settings_path
 
 // --- Handles ----------------------------------------------------------------------------------------
 
-static uint32_t block_of(uint32_t handle) { return rl(handle) & ADDR_MASK; }
-
 uint32_t load(ResourceEntry* e) {
   uint32_t h = e->handle;
   if (h && mm_is_handle(h) && block_of(h)) return h;
@@ -331,19 +369,6 @@ uint32_t load(ResourceEntry* e) {
   if (e->attributes & RES_LOCKED) flags |= 0x80;
   wb(h, flags);
   return h;
-}
-
-void res_sync(int slot, ResourceEntry* e) {
-  uint32_t h = e->handle;
-  if (h && mm_is_handle(h) && block_of(h)) {
-    uint32_t size = mm_handlesize(h);
-    if (size > RAM_SIZE) size = RAM_SIZE;
-    e->data.assign(size ? size : 1, 0);
-    ram_read(e->data.data(), block_of(h), size);
-    e->length = size;
-    ++g_rs_generation;
-  }
-  count_entry(slot, e);
 }
 
 // --- Lookup -----------------------------------------------------------------------------------------
@@ -401,39 +426,56 @@ const uint8_t* rs_sysdata(uint32_t type, int16_t id, uint32_t* len) {
 
 // --- Writing ----------------------------------------------------------------------------------------
 
-// A file larger than RS_MAX_FORK would be refused at the next start, and every resource in it lost with
-// it. Resources are left out, largest first, until the rest fits; each is named in the log. AddResource
-// refuses what would not fit, so only resources that grew later get here: a handle grown before
-// ChangedResource, or a block header the game overwrote.
-static void leave_out_oversized(std::vector<ForkItem>* items, const char* path) {
-  std::vector<TypeCount> types;
-  uint64_t size = FORK_EMPTY_BYTES;
-  for (const ForkItem& it : *items)
-    size += fork_item_bytes(it.length, it.name) + tally_type(types, it.type, 1);
-  if (size <= RS_MAX_FORK) return;
-  std::vector<size_t> order(items->size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return (*items)[a].length > (*items)[b].length; });
-  std::vector<uint8_t> out(items->size(), 0);
-  for (size_t k = 0; k < order.size() && size > RS_MAX_FORK; k++) {
-    const ForkItem& it = (*items)[order[k]];
-    size -= fork_item_bytes(it.length, it.name) - tally_type(types, it.type, -1);
-    out[order[k]] = 1;
-    logf_("[rsrc] '%s' %d left out of %s: the file would be larger than the %u MB the program reads back\n",
-          type_text(it.type).c_str(), int(it.id), path, unsigned(RS_MAX_FORK >> 20));
+// Every entry the file writes takes its handle's bytes. Handles that shrank or kept their size go first,
+// then those that grew since they were last counted (a handle grown after ChangedResource, a block
+// header the game overwrote), the smallest growth first: a growth the file cannot take is held back
+// (res_sync logs it) and the entry is written with the bytes it had when it was counted. So only what
+// grew is ever held back, and every resource the game left alone is written as it was.
+static void sync_for_writing(int slot, int only_persist) {
+  std::vector<ResourceEntry>& v = g_f[slot].entries;
+  std::vector<std::pair<uint64_t, size_t>> grown;
+  for (size_t i = 0; i < v.size(); i++) {
+    if (only_persist && !v[i].persist) continue;
+    uint32_t length = present_length(v[i]);
+    if (v[i].counted && length <= v[i].countedLength)
+      res_sync(slot, &v[i]);
+    else
+      grown.push_back({length - v[i].countedLength, i});
   }
-  size_t kept = 0;
-  for (size_t i = 0; i < items->size(); i++)
-    if (!out[i]) (*items)[kept++] = (*items)[i];
-  items->resize(kept);
+  std::stable_sort(grown.begin(), grown.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& g : grown) res_sync(slot, &v[g.second]);
+}
+
+// The counts kept as the game changes a file hold it within the limits, but a fork read from disk may
+// be past them as the writer lays it out (its references shared bytes or names), and a file past them
+// could not be read back or built at all. Resources are left out until the rest fits, each logged:
+// the largest while it is too large, the longest name while a name's offset is too high, the last one
+// while the map lists too many.
+static void leave_out_past_limits(std::vector<ForkItem>* items, const char* path) {
+  ForkTally t;
+  for (const ForkItem& it : *items) fork_tally(&t, it.type, it.length, it.name[0], 1);
+  for (ForkMeasure m = fork_measure(t); m.size > RS_MAX_FORK || fork_map_full(m); m = fork_measure(t)) {
+    auto victim = items->end() - 1;
+    if (m.size > RS_MAX_FORK)
+      victim = std::max_element(items->begin(), items->end(),
+                                [](const ForkItem& a, const ForkItem& b) { return a.length < b.length; });
+    else if (m.lastName > FORK_MAX_NAME_OFFSET)
+      victim = std::max_element(items->begin(), items->end(),
+                                [](const ForkItem& a, const ForkItem& b) { return a.name[0] < b.name[0]; });
+    RsLimit why = m.size > RS_MAX_FORK ? RS_TOO_LARGE : RS_MAP_FULL;
+    logf_("[rsrc] '%s' %d left out of %s: the file would %s%s\n", type_text(victim->type).c_str(),
+          int(victim->id), path, why == RS_TOO_LARGE ? "be " : "", limit_text(why));
+    fork_tally(&t, victim->type, victim->length, victim->name[0], -1);
+    items->erase(victim);
+  }
 }
 
 int write_fork(int slot, const char* path, int only_persist) {
+  sync_for_writing(slot, only_persist);
   std::vector<ForkItem> items;
   for (ResourceEntry& e : g_f[slot].entries) {
     if (only_persist && !e.persist) continue;
-    res_sync(slot, &e);
     ForkItem it{};
     it.type = e.type;
     it.id = e.id;
@@ -443,7 +485,7 @@ int write_fork(int slot, const char* path, int only_persist) {
     it.length = e.length;
     items.push_back(it);
   }
-  leave_out_oversized(&items, path);
+  leave_out_past_limits(&items, path);
   std::vector<uint8_t> bytes;
   if (fork_build(items.data(), items.size(), uint32_t(g_f[slot].attributes), &bytes) != 0) {
     logf_("[rsrc] %s holds more resources than one file can take\n", path);

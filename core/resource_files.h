@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/resource_fork_limits.h"
+
 // --- Used by start-up and the other managers ---------------------------------------------------------
 
 // 1 when the file at path (unwrapped) is a well-formed fork that holds a resource of that type.
@@ -36,8 +38,8 @@ constexpr int16_t APP_REFNUM = 3;
 constexpr int16_t FIRST_GAME_REFNUM = 20;
 
 // The largest resource file the program reads back: one that fits in emulated memory. Larger files are
-// refused unread, so the writer never writes one (it leaves resources out) and AddResource refuses a
-// resource that would make its file larger.
+// refused unread, so no call may make a file larger (it answers memFullErr and keeps nothing of its
+// change), and the writer never writes one.
 constexpr uint64_t RS_MAX_FORK = 0x1000000;
 
 constexpr uint32_t LM_SYSMAP = 0xA58;
@@ -71,13 +73,11 @@ struct ResourceEntry {
   uint32_t handle;             // emulated handle handed out for it, 0 when none
   int32_t changed;
   int32_t persist;             // read from the settings file, or changed, renamed or added
-  uint64_t forkBytes;          // what it adds to its file's size as last counted; 0 when not written
-};
-
-// Resources of one type among those a file writes: the type's entry in the map comes and goes with them.
-struct TypeCount {
-  uint32_t type;
-  uint32_t count;
+  // How the file's tally holds it: counted (the file writes it) with that length and name length.
+  // The native copy takes a handle's bytes only when the tally can take their length.
+  int32_t counted;
+  uint32_t countedLength;
+  uint32_t countedName;
 };
 
 struct ResourceFile {
@@ -89,10 +89,9 @@ struct ResourceFile {
   int32_t noSave;              // the settings file could not be read: never overwrite it
   std::string path;            // where the slot is written; for the game slot the settings file
   std::vector<ResourceEntry> entries;
-  // The size of the file the writer would write from the native copies, less FORK_EMPTY_BYTES: kept as
-  // entries come, go and change, so AddResource need not walk the entries to know it.
-  uint64_t forkBytes;
-  std::vector<TypeCount> forkTypes;
+  // The size and the map of the file the writer would write from the native copies, kept as entries
+  // come, go and change, so a call that would make the file unwritable is known without a walk.
+  ForkTally tally;
 };
 
 extern ResourceFile g_f[RS_FILES];
@@ -107,11 +106,24 @@ int new_file();                                 // lowest free slot, zeroed and 
 void free_file(int slot);
 ResourceEntry* add_entry(int slot);
 void drop_entry(int slot, ResourceEntry* e);    // removes the entry and its data; pointers to entries move
-// Brings the file's size up to date after the entry's length, name or persist flag changed.
+// Brings the file's tally up to date after the entry's length, name or persist flag changed, whatever
+// it comes to (a fork read from disk is taken as it is).
 void count_entry(int slot, ResourceEntry* e);
-// 1 when the slot's file, with `old` (null for none) replaced by a resource of that type, length and
-// name, is still no larger than RS_MAX_FORK; else 0.
-int room_for(int slot, const ResourceEntry* old, uint32_t type, uint32_t length, const uint8_t* name);
+
+// Why a change is refused: the file would be larger than RS_MAX_FORK, or its map could not list it.
+enum RsLimit { RS_FITS = 0, RS_TOO_LARGE, RS_MAP_FULL };
+// Whether the slot's file can take a new resource of that type, length and name in place of `old`
+// (null for none), judged as count_entry would count it; nothing is changed.
+RsLimit room_for(int slot, const ResourceEntry* old, uint32_t type, uint32_t length, const uint8_t* name);
+// The entry takes the bytes of its handle (when it has one with a block) as its native copy, counted
+// with the name and persist flag given. A change that would make the file larger than RS_MAX_FORK or
+// its map fuller than it can be is refused: the entry and the tally stay as they were. The caller sets
+// the name and flag it passed once this answers RS_FITS.
+RsLimit sync_as(int slot, ResourceEntry* e, const uint8_t* name, int persist);
+// sync_as with the entry's own name and flag; what refuses it is logged as held back.
+RsLimit res_sync(int slot, ResourceEntry* e);
+// The log line of a refused call.
+void log_refusal(const char* call, int slot, uint32_t type, int32_t id, RsLimit why);
 // A resource type as text for the log: its four characters, '?' for one that is not printable.
 std::string type_text(uint32_t type);
 int file_by_ref(int16_t refnum);                // in-use slot with that refNum, or -1
@@ -128,16 +140,14 @@ int slurp(const char* path, std::vector<uint8_t>* buf);
 // flag layer. 1, or 0 when the fork is refused (then the slot is unchanged).
 int parse_fork(int slot, const uint8_t* buf, uint32_t len, int layer);
 // Writes the slot's entries (only the persist-flagged ones with only_persist) to path, through a
-// temporary file, leaving out, largest first and each logged, resources that would make the file larger
-// than RS_MAX_FORK. 0, or -1 with the old file left in place.
+// temporary file. Each takes its handle's bytes first; a handle that grew since it was counted, where
+// the file cannot take the growth, is held back at its counted bytes (logged). 0, or -1 with the old
+// file left in place.
 int write_fork(int slot, const char* path, int only_persist);
 // Writes one slot when it is dirty and may be written. 0 when written or nothing to do, -1 on failure
 // (logged; the slot stays dirty so the next attempt writes it again).
 int persist(int slot);
 uint32_t load(ResourceEntry* e);  // the entry's handle filled with its data, or 0 (memFullErr)
-// The entry of the slot takes a copy of its handle's block as its bytes (when it has a handle), and the
-// file's size is brought up to date.
-void res_sync(int slot, ResourceEntry* e);
 uint32_t rs_get_named(uint32_t type, const uint8_t* pname);
 // Forgets every open file (tests start each case from a clean table).
 void rs_reset();

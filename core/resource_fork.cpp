@@ -128,41 +128,80 @@ int fork_parse(const uint8_t* buf, uint32_t len, ForkContents* out) {
 // --- Writing ----------------------------------------------------------------------------------------
 
 constexpr uint32_t FILE_HEADER = 256;
-constexpr size_t MAX_TYPES = 256;
-constexpr uint64_t MAX_MAP_OFFSET = 0xFFFF;
 constexpr uint64_t MAX_DATA_OFFSET = 0xFFFFFF;
 
 static_assert(FORK_EMPTY_BYTES == FILE_HEADER + MAP_HEADER + 2 + 2, "header, map header, type count, gap");
 static_assert(FORK_TYPE_BYTES == TYPE_ENTRY);
+static_assert(FORK_NAME_LIST_BASE == MAP_HEADER + 2 + 2, "map header, type count, gap");
+static_assert(FORK_MAX_NAME_OFFSET < NO_NAME);
 
 static void put16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
 static void put24(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 16); put16(p + 1, v); }
 static void put32(uint8_t* p, uint32_t v) { put16(p, v >> 16); put16(p + 2, v); }
 
+void fork_tally(ForkTally* t, uint32_t type, uint32_t length, uint32_t name_length, int sign) {
+  auto it = t->types.begin();
+  while (it != t->types.end() && it->type != type) ++it;
+  if (sign > 0) {
+    if (it == t->types.end()) {
+      t->types.push_back({type, 0});
+      it = t->types.end() - 1;
+      t->bytes += FORK_TYPE_BYTES;
+    }
+    it->count++;
+    t->resources++;
+    t->bytes += fork_item_bytes(length, name_length);
+    if (name_length) {
+      t->names[name_length]++;
+      t->nameBytes += 1 + name_length;
+    }
+    return;
+  }
+  if (it == t->types.end()) return;
+  if (--it->count == 0) {
+    t->types.erase(it);
+    t->bytes -= FORK_TYPE_BYTES;
+  }
+  t->resources--;
+  t->bytes -= fork_item_bytes(length, name_length);
+  if (name_length) {
+    t->names[name_length]--;
+    t->nameBytes -= 1 + name_length;
+  }
+}
+
+ForkMeasure fork_measure(const ForkTally& t) {
+  ForkMeasure m{t.bytes, FORK_NAME_LIST_BASE + TYPE_ENTRY * t.types.size() + uint64_t(REF_ENTRY) * t.resources,
+                0};
+  uint32_t longest = 255;
+  while (longest > 0 && t.names[longest] == 0) longest--;
+  if (longest) m.lastName = t.nameBytes - 1 - longest;
+  return m;
+}
+
 int fork_build(const ForkItem* items, size_t count, uint32_t attributes, std::vector<uint8_t>* out) {
   out->clear();
-  std::vector<uint32_t> types;
+  ForkTally tally;
+  uint64_t data_len = 0;
   for (size_t i = 0; i < count; i++) {
-    bool seen = false;
-    for (uint32_t t : types) seen = seen || t == items[i].type;
-    if (!seen) types.push_back(items[i].type);
-  }
-  if (types.size() > MAX_TYPES) return -1;
-
-  uint64_t name_list = MAP_HEADER + 2 + TYPE_ENTRY * types.size() + REF_ENTRY * count + 2;
-  if (name_list > MAX_MAP_OFFSET) return -1;
-  uint64_t names = 0, data_len = 0;
-  for (size_t i = 0; i < count; i++) {
-    if (items[i].name[0] != 0) {
-      if (names > MAX_MAP_OFFSET) return -1;  // name offsets are 16 bits
-      names += 1 + items[i].name[0];
-    }
     if (data_len > MAX_DATA_OFFSET) return -1;  // data offsets are 24 bits
     data_len += 4ull + items[i].length;
+    fork_tally(&tally, items[i].type, items[i].length, items[i].name[0], 1);
   }
-  uint64_t map_len = name_list + names;
+  ForkMeasure m = fork_measure(tally);
+  if (fork_map_full(m) || m.size > 0xFFFFFFFFull) return -1;
+  const std::vector<ForkTypeCount>& types = tally.types;
+  uint64_t name_list = m.nameList;
+  uint64_t map_len = name_list + tally.nameBytes;
   uint64_t total = FILE_HEADER + data_len + map_len;
-  if (total > 0xFFFFFFFFull) return -1;
+
+  // The first of the longest names is laid out last: every other name then starts below the offset
+  // fork_measure allows.
+  size_t last_named = count;
+  for (size_t i = 0; i < count; i++) {
+    uint32_t length = items[i].name[0];
+    if (length && (last_named == count || length > items[last_named].name[0])) last_named = i;
+  }
 
   out->assign(total, 0);
   uint8_t* file = out->data();
@@ -181,21 +220,24 @@ int fork_build(const ForkItem* items, size_t count, uint32_t attributes, std::ve
   put16(type_list, uint32_t(types.size() - 1));  // $FFFF for an empty fork
   uint32_t ref_at = 2 + TYPE_ENTRY * uint32_t(types.size());
   uint32_t data_at = 0, name_at = 0;
+  uint32_t last_name_at = uint32_t(tally.nameBytes) - (last_named < count ? 1 + items[last_named].name[0] : 0);
   for (size_t t = 0; t < types.size(); t++) {
     uint8_t* te = type_list + 2 + TYPE_ENTRY * t;
-    uint32_t refs = 0;
-    uint32_t first_ref = ref_at;
+    put32(te, types[t].type);
+    put16(te + 4, types[t].count - 1);
+    put16(te + 6, ref_at);
     for (size_t i = 0; i < count; i++) {
       const ForkItem& it = items[i];
-      if (it.type != types[t]) continue;
+      if (it.type != types[t].type) continue;
       uint8_t* re = type_list + ref_at;
       put16(re, uint32_t(it.id));
       if (it.name[0] == 0) {
         put16(re + 2, NO_NAME);
       } else {
-        put16(re + 2, name_at);
-        memcpy(map + name_list + name_at, it.name, 1 + it.name[0]);
-        name_at += 1 + it.name[0];
+        uint32_t at = i == last_named ? last_name_at : name_at;
+        put16(re + 2, at);
+        memcpy(map + name_list + at, it.name, 1 + it.name[0]);
+        if (i != last_named) name_at += 1 + it.name[0];
       }
       re[4] = uint8_t(it.attributes);
       put24(re + 5, data_at);
@@ -203,11 +245,7 @@ int fork_build(const ForkItem* items, size_t count, uint32_t attributes, std::ve
       if (it.length) memcpy(data + data_at + 4, it.data, it.length);
       data_at += 4 + it.length;
       ref_at += REF_ENTRY;
-      refs++;
     }
-    put32(te, types[t]);
-    put16(te + 4, refs - 1);
-    put16(te + 6, first_ref);
   }
   return 0;
 }

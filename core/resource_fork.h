@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/resource_fork_limits.h"
+
 // One resource as the reader sees it (data points into the parsed buffer) or as the writer takes it.
 struct ForkItem {
   uint32_t type;
@@ -36,18 +38,10 @@ void fork_unwrap(uint8_t* buf, uint32_t* len);
 int fork_parse(const uint8_t* buf, uint32_t len, ForkContents* out);
 
 // Builds the bytes of a plain fork holding the items in the given order, grouped by type in order of
-// first appearance. Returns 0, or -1 when the items do not fit the format's limits (256 types, 16-bit
-// map offsets, 24-bit data offsets); then out is left empty and nothing is lost silently.
+// first appearance; the longest name goes last in the name list, where it cannot push another name's
+// offset past 16 bits. Returns 0, or -1 when the items do not fit the format (fork_map_full, 24-bit
+// data offsets); then out is left empty and nothing is lost silently.
 int fork_build(const ForkItem* items, size_t count, uint32_t attributes, std::vector<uint8_t>* out);
-
-// The size of the fork fork_build writes: FORK_EMPTY_BYTES for the header and a map without resources,
-// FORK_TYPE_BYTES for each type, and for each resource what fork_item_bytes gives (its length word, its
-// bytes, its reference and its name). Running totals of a file's size are kept with these.
-constexpr uint64_t FORK_EMPTY_BYTES = 288;
-constexpr uint64_t FORK_TYPE_BYTES = 8;
-inline uint64_t fork_item_bytes(uint32_t length, const uint8_t* name) {
-  return 4ull + length + 12 + (name[0] ? 1 + name[0] : 0);
-}
 
 // Writes bytes to path without ever leaving a half-written file there: a temporary file in the same
 // folder is written, flushed and closed (each step checked), then renamed over path. Returns 0, or -1

@@ -228,10 +228,11 @@ void add_resource(uint32_t data, uint32_t type, int16_t id, uint32_t name_ptr) {
   ResourceEntry* old = find_entry(g_cur, type, id);
   // A file that could not be read back would lose every resource in it, and each resource kept costs
   // its size in host memory: what does not fit is refused whole, the resource it would replace stays.
-  if (!room_for(g_cur, old, type, mm_handlesize(data), name)) {
-    logf_("[rsrc] AddResource of '%s' %d refused: %s would be larger than the %u MB the program reads back\n",
-          type_text(type).c_str(), int(id), g_f[g_cur].path.c_str(), unsigned(RS_MAX_FORK >> 20));
-    rs_set_err(rs_err::memFullErr);
+  // A map with no room left answers addResFailed, the result every caller of AddResource looks for; a
+  // file with no bytes left answers memFullErr.
+  if (RsLimit why = room_for(g_cur, old, type, mm_handlesize(data), name)) {
+    log_refusal("AddResource", g_cur, type, id, why);
+    rs_set_err(why == RS_TOO_LARGE ? rs_err::memFullErr : rs_err::addResFailed);
     return;
   }
   if (old) drop_entry(g_cur, old);
@@ -242,9 +243,32 @@ void add_resource(uint32_t data, uint32_t type, int16_t id, uint32_t name_ptr) {
   e->changed = e->persist = 1;
   memcpy(e->name, name, 1 + name[0]);
   wb(data, rb(data) | RES_HANDLE_FLAG);
-  res_sync(g_cur, e);
+  res_sync(g_cur, e);  // room_for measured this very handle
   g_f[g_cur].dirty = 1;
   rs_set_err(rs_err::noErr);
+}
+
+// ChangedResource and SetResInfo: the entry is counted at its handle's present size, and with the name
+// and ID given, as a resource the file writes. A file that could not take that keeps the entry as it
+// was (no new bytes, name, ID or flag) and answers memFullErr: the file has no room for the change.
+void change_resource(int slot, ResourceEntry* e, const char* call, int32_t id, const uint8_t* name) {
+  if (RsLimit why = sync_as(slot, e, name, 1)) {
+    log_refusal(call, slot, e->type, e->id, why);
+    rs_set_err(rs_err::memFullErr);
+    return;
+  }
+  if (e->id != id || memcmp(e->name, name, 1 + name[0]) != 0) ++g_rs_generation;
+  e->id = id;
+  if (name != e->name) memcpy(e->name, name, 1 + name[0]);
+  e->changed = e->persist = 1;
+  g_f[slot].dirty = 1;
+  rs_set_err(rs_err::noErr);
+}
+
+// ReleaseResource and DetachResource take the handle's bytes before it leaves the entry; a growth the
+// file cannot take is held back (logged) and reported as memFullErr, and the handle leaves all the same.
+int16_t sync_before_leaving(int slot, ResourceEntry* e) {
+  return res_sync(slot, e) ? rs_err::memFullErr : rs_err::noErr;
 }
 
 // Writes a slot for UpdateResFile and WriteResource: a failure is the game's to know.
@@ -352,10 +376,10 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
       break;
     case 0xA9A3:  // ReleaseResource
       if (ResourceEntry* e = entry_of_handle(rl(a), &slot)) {
-        if (e->changed) res_sync(slot, e);
+        int16_t err = e->changed ? sync_before_leaving(slot, e) : rs_err::noErr;
         e->handle = 0;
         mm_disposhandle(rl(a));
-        rs_set_err(rs_err::noErr);
+        rs_set_err(err);
       } else {
         rs_set_err(rs_err::resNotFound);
       }
@@ -363,10 +387,10 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
       break;
     case 0xA992:  // DetachResource
       if (ResourceEntry* e = entry_of_handle(rl(a), &slot)) {
-        res_sync(slot, e);
+        int16_t err = sync_before_leaving(slot, e);
         e->handle = 0;
         wb(rl(a), rb(rl(a)) & ~RES_HANDLE_FLAG);
-        rs_set_err(rs_err::noErr);
+        rs_set_err(err);
       } else {
         rs_set_err(rs_err::resNotFound);
       }
@@ -418,12 +442,10 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
     }
     case 0xA9A9:  // SetResInfo
       if (ResourceEntry* e = entry_of_handle(rl(a + 6), &slot)) {
-        e->id = word_arg(a + 4);
-        ++g_rs_generation;
-        if (uint32_t p = ptr_arg(a)) read_pstr(p, e->name);
-        e->changed = e->persist = 1;
-        count_entry(slot, e);
-        g_f[slot].dirty = 1;
+        uint8_t name[256];
+        memcpy(name, e->name, 1 + e->name[0]);
+        if (uint32_t p = ptr_arg(a)) read_pstr(p, name);
+        change_resource(slot, e, "SetResInfo", word_arg(a + 4), name);
       }
       tc->pop = 10;
       break;
@@ -455,10 +477,7 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
     }
     case 0xA9AA:  // ChangedResource
       if (ResourceEntry* e = entry_of_handle(rl(a), &slot)) {
-        e->changed = e->persist = 1;
-        count_entry(slot, e);
-        g_f[slot].dirty = 1;
-        rs_set_err(rs_err::noErr);
+        change_resource(slot, e, "ChangedResource", e->id, e->name);
       } else {
         rs_set_err(rs_err::resNotFound);
       }
@@ -481,8 +500,12 @@ void rs_trap(uint32_t trap, TrapCall* tc) {
       break;
     case 0xA9B0:  // WriteResource
       if (ResourceEntry* e = entry_of_handle(rl(a), &slot)) {
-        res_sync(slot, e);
-        write_now(slot);
+        if (RsLimit why = sync_as(slot, e, e->name, e->persist)) {
+          log_refusal("WriteResource", slot, e->type, e->id, why);
+          rs_set_err(rs_err::memFullErr);
+        } else {
+          write_now(slot);
+        }
       }
       tc->pop = 4;
       break;

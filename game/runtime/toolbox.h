@@ -213,6 +213,13 @@ static inline short CurResFile(void) {
 static inline void AddResource(Handle data, ResType type, short id, ConstStr255Param name) {
   __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_PW(2) VDR_PL(3) VDR_TRAP(0xA9AB) VDR_RESTORE_SP : : "r"(data), "r"(type), "r"(id), "r"(name) : "memory", "a4");
 }
+static inline void RmveResource(Handle h) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA9AD) VDR_RESTORE_SP : : "r"(h) : "memory", "a4"); }
+static inline void SetResInfo(Handle h, short id, ConstStr255Param name) {
+  __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PW(1) VDR_PL(2) VDR_TRAP(0xA9A9) VDR_RESTORE_SP : : "r"(h), "r"(id), "r"(name) : "memory", "a4");
+}
+static inline void GetResInfo(Handle h, short* id, ResType* type, StringPtr name) {
+  __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_PL(1) VDR_PL(2) VDR_PL(3) VDR_TRAP(0xA9A8) VDR_RESTORE_SP : : "r"(h), "r"(id), "r"(type), "r"(name) : "memory", "a4");
+}
 static inline void ChangedResource(Handle h) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA9AA) VDR_RESTORE_SP : : "r"(h) : "memory", "a4"); }
 static inline void WriteResource(Handle h) { __asm__ volatile(VDR_SAVE_SP VDR_PL(0) VDR_TRAP(0xA9B0) VDR_RESTORE_SP : : "r"(h) : "memory", "a4"); }
 static inline void UpdateResFile(short refNum) { __asm__ volatile(VDR_SAVE_SP VDR_PW(0) VDR_TRAP(0xA999) VDR_RESTORE_SP : : "r"(refNum) : "memory", "a4"); }

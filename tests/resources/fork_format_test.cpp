@@ -155,21 +155,64 @@ TEST(ForkWriter, RoundTripGroupsByTypeInFirstSeenOrder) {
   }
 }
 
-TEST(ForkWriter, RefusesWhatTheFormatCannotHold) {
-  std::vector<ForkItem> many_types;
-  for (int t = 0; t < 257; t++) {
-    char type[5];
-    snprintf(type, sizeof type, "T%03d", t);
-    many_types.push_back(item(type, 0, "", ""));
+// The map's 16-bit offsets, each reached exactly and passed by one step: the name list's offset (32 + 8
+// a type + 12 a resource; 65,532 is the highest that layout reaches) and a name's offset ($FFFE at
+// most, $FFFF meaning no name). What fits is written and read back whole; what does not is refused.
+TEST(ForkWriter, FillsTheMapToItsLimitsAndRefusesPastThem) {
+  auto types = [](int n) {
+    std::vector<ForkItem> v;
+    for (int t = 0; t < n; t++) {
+      char type[5];
+      snprintf(type, sizeof type, "T%03X", t);
+      v.push_back(item(type, 0, "", "x"));
+    }
+    return v;
+  };
+  auto resources = [](int n) {
+    std::vector<ForkItem> v;
+    for (int i = 0; i < n; i++) v.push_back(item("DATA", i, "", ""));
+    return v;
+  };
+  // A shorter name first, then 256 of the longest: the first of these goes last in the name list, so
+  // with a first name of 253 characters the last name starts at 254 + 255 x 256 = 65,534.
+  auto names = [](int first) {
+    std::vector<ForkItem> v = {item("NAME", 0, std::string(first, 's'), "")};
+    for (int i = 1; i <= 256; i++) v.push_back(item("NAME", i, std::string(255, char('a' + i % 26)), ""));
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::vector<ForkItem> items;
+    uint32_t name_list;  // 0: refused
+  };
+  const Case cases[] = {
+      {"3,275 types", types(3275), 65532},
+      {"3,276 types", types(3276), 0},
+      {"5,457 resources of one type", resources(5457), 65524},
+      {"5,458 resources of one type", resources(5458), 0},
+      {"the last name at $FFFE", names(253), 32 + 8 + 12 * 257},
+      {"the last name at $FFFF", names(254), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> f = {1, 2, 3};
+    if (!c.name_list) {
+      EXPECT_EQ(fork_build(c.items.data(), c.items.size(), 0, &f), -1);
+      EXPECT_TRUE(f.empty());
+      continue;
+    }
+    ASSERT_EQ(fork_build(c.items.data(), c.items.size(), 0, &f), 0);
+    uint32_t map = be32(f.data() + 4);
+    EXPECT_EQ(be16(f.data() + map + 26), c.name_list);
+    ForkContents back;
+    ASSERT_EQ(fork_parse(f.data(), uint32_t(f.size()), &back), 1);
+    ASSERT_EQ(back.items.size(), c.items.size());
+    for (size_t i = 0; i < c.items.size(); i++) {
+      ASSERT_EQ(back.items[i].type, c.items[i].type) << i;
+      ASSERT_EQ(back.items[i].id, c.items[i].id) << i;
+      ASSERT_EQ(pstr(back.items[i].name), pstr(c.items[i].name)) << i;
+    }
   }
-  std::vector<uint8_t> f = {1, 2, 3};
-  EXPECT_EQ(fork_build(many_types.data(), 256, 0, &f), 0);
-  EXPECT_EQ(fork_build(many_types.data(), 257, 0, &f), -1);
-  EXPECT_TRUE(f.empty());
-  // 16-bit name offsets: names beyond 64 KB of name list cannot be referenced.
-  std::vector<ForkItem> named(300, item("NAME", 0, std::string(255, 'q'), ""));
-  for (size_t i = 0; i < named.size(); i++) named[i].id = int32_t(i);
-  EXPECT_EQ(fork_build(named.data(), named.size(), 0, &f), -1);
 }
 
 TEST(ForkWrappers, MacBinaryAndAppleDouble) {

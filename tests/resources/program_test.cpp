@@ -10,14 +10,9 @@
 #include "core/memory.h"
 #include "core/resource_fork.h"
 #include "tests/core/run_program.h"
+#include "tests/resources/program_util.h"
 
 namespace fs = std::filesystem;
-
-static std::string run_env_save(const std::string& label) {
-  fs::path save = fs::path(VDR_TEST_WORK) / (label + "-save");
-  fs::remove_all(save);
-  return save.string();
-}
 
 static std::string listing(const std::string& dir) {
   std::vector<std::string> names;
@@ -30,7 +25,7 @@ static std::string listing(const std::string& dir) {
 }
 
 TEST(ResourcePrograms, AChangedResourceIsFoundAfterARestart) {
-  std::string save = run_env_save("settings");
+  std::string save = fresh_save("settings");
   std::string game_fork = game_dir("rsrc_settings") + "/VDR.rsrc";
   std::vector<uint8_t> game_before;
   ASSERT_EQ(fork_read_file(game_fork.c_str(), &game_before), 0);
@@ -112,42 +107,39 @@ TEST(ResourcePrograms, AResourceAddedOverItselfKeepsTheLastRound) {
   EXPECT_EQ(c.items[0].data[0], 4);
 }
 
-// The settings file as the program reads it back at the next start: "TYPE id:length" per resource, or
-// what kept it from being read.
-static std::string settings_listing(const std::string& save) {
-  std::vector<uint8_t> buf;
-  int rc = fork_read_file((save + "/VDR Settings.rsrc").c_str(), &buf, RAM_SIZE);
-  if (rc == FORK_TOO_LARGE) return "<larger than 16 MB>";
-  if (rc != 0) return "<unreadable>";
-  ForkContents c;
-  if (!fork_parse(buf.data(), uint32_t(buf.size()), &c)) return "<refused>";
-  std::string out;
-  for (const ForkItem& it : c.items) {
-    char type[5] = {char(it.type >> 24), char(it.type >> 16), char(it.type >> 8), char(it.type), 0};
-    out += std::string(type) + " " + std::to_string(it.id) + ":" + std::to_string(it.length) + ";";
-  }
-  return out;
-}
-
 // Two resources whose block headers the game overwrote after adding them would make a settings file of
-// about 25 MB, which the next start could not read: the player would lose every setting. The larger is
-// left out and named in the log; the rest is written and the normal resource comes back.
-TEST(ResourcePrograms, ResourcesThatGrewTooLargeAreLeftOutOfTheSettingsFile) {
-  std::string save = run_env_save("oversized");
+// about 25 MB, which the next start could not read: the player would lose every setting. The first
+// ChangedResource counts its resource at the damaged size, which the file can take; the second would
+// not fit and is refused, so that resource keeps the 16 bytes it was added with and is written so.
+TEST(ResourcePrograms, ResourcesThatGrewTooLargeAreHeldBackInTheSettingsFile) {
+  std::string save = fresh_save("oversized");
   ProgramRun first = run_program("oversized-1", {game_dir("rsrc_oversized")},
                                  {{"VDR_SAVE", save}, {"VDR_MAXSLICES", "100"}});
   EXPECT_EQ(first.status, 0) << first.log;
-  const std::string left_out = " left out of " + save +
-                               "/VDR Settings.rsrc: the file would be larger than the 16 MB the program reads back\n";
-  EXPECT_NE(first.log.find("[rsrc] 'DATA' 1" + left_out), std::string::npos) << first.log;
-  EXPECT_EQ(first.log.find("'DATA' 2 left out"), std::string::npos) << first.log;  // one is enough
+  const std::string settings = save + "/VDR Settings.rsrc";
+  EXPECT_NE(first.log.find("[rsrc] ChangedResource of 'DATA' 2 refused: " + settings +
+                           " would be larger than the 16 MB the program reads back\n"),
+            std::string::npos)
+      << first.log;
+  EXPECT_EQ(first.log.find("left out"), std::string::npos) << first.log;
   EXPECT_EQ(first.log.find("could not write"), std::string::npos) << first.log;
   // Each damaged handle reaches to the end of the heap, so the second is 28 bytes shorter (one block).
   size_t at = first.log.find("[DebugStr] sizes ");
   ASSERT_NE(at, std::string::npos) << first.log;
   long size_a = 0, size_b = 0;
-  ASSERT_EQ(sscanf(first.log.c_str() + at, "[DebugStr] sizes %ld %ld", &size_a, &size_b), 2);
-  EXPECT_EQ(settings_listing(save), "PREF 128:4;DATA 2:" + std::to_string(size_b) + ";");
+  int errors[3] = {};
+  ASSERT_EQ(sscanf(first.log.c_str() + at, "[DebugStr] sizes %ld %ld changed %d %d %d", &size_a, &size_b, &errors[0],
+                   &errors[1], &errors[2]),
+            5);
+  EXPECT_EQ(errors[0], 0);
+  EXPECT_EQ(errors[1], -108);
+  EXPECT_EQ(errors[2], 0);
+  EXPECT_NE(first.log.find("[rsrc] 'DATA' 2 held back at its earlier 16 bytes: its handle's " +
+                           std::to_string(size_b) + " would make " + settings +
+                           " larger than the 16 MB the program reads back\n"),
+            std::string::npos)
+      << first.log;
+  EXPECT_EQ(settings_listing(save), "PREF 128:4;DATA 1:" + std::to_string(size_a) + ";DATA 2:16;");
 
   ProgramRun second = run_program("oversized-2", {game_dir("rsrc_oversized")},
                                   {{"VDR_SAVE", save}, {"VDR_MAXSLICES", "100"}});

@@ -21,6 +21,10 @@ constexpr uint32_t NAME = 0x2000;   // a Pascal string argument
 constexpr uint32_t NAME2 = 0x2200;
 constexpr uint32_t OUT = 0x2400;    // VAR results
 
+// What fill_almost leaves of 16 MB: 64 KB less the header and empty map (288), the type 'DATA' (8) and
+// the two resources' references and length words (2 x 16).
+constexpr uint32_t ALMOST_LEFT = (64 << 10) - 288 - 8 - 2 * 16;
+
 class ResourceTraps : public ::testing::Test {
  protected:
   fs::path dir;
@@ -57,6 +61,18 @@ class ResourceTraps : public ::testing::Test {
   }
   static uint32_t new_handle(const std::string& bytes) { return mm_newhandle_from(bytes.data(), uint32_t(bytes.size())); }
   std::string fork_of(const std::string& name) { return (dir / ".rsrc" / name).string(); }
+  // Fills the current file to ALMOST_LEFT bytes short of 16 MB with 'DATA' 1 and 3, whose handle goes
+  // back to the heap: a large file without large handles.
+  void fill_almost() {
+    uint32_t h = mm_newhandle(8 << 20, 0);
+    add(h, "DATA", 1, "");
+    call_trap(rs_trap, 0xA992, {L(h)});
+    ASSERT_EQ(mm_sethandlesize(h, (8 << 20) - (64 << 10)), 0);
+    add(h, "DATA", 3, "");
+    call_trap(rs_trap, 0xA992, {L(h)});
+    mm_disposhandle(h);
+    ASSERT_EQ(res_err(), 0);
+  }
 };
 
 TEST_F(ResourceTraps, CreateAddWriteCloseAndReopen) {
@@ -415,4 +431,136 @@ TEST_F(ResourceTraps, ResLoadOffHandsOutEmptyHandles) {
   EXPECT_EQ(rb(LM_RESLOAD), 1u);
   EXPECT_EQ(get1("DATA", 99), 0u);
   EXPECT_EQ(res_err(), -192);
+}
+
+// The settings file filled to exactly 16 MB: 'DATA' 1 and 3, and 'FILL' 2 taking every byte left, whose
+// handle the game keeps. Each call below would make the
+// file larger: it answers memFullErr and keeps nothing of its change, and the file written at exit is
+// still exactly 16 MB, with each resource as it was when last counted.
+TEST_F(ResourceTraps, ACallTheFullFileCannotTakeKeepsNothingOfItsChange) {
+  fill_almost();
+  uint32_t room = ALMOST_LEFT - (8 + 16);  // a resource of a new type
+  uint32_t fill = mm_newhandle(room + 16, 0);  // room to grow in place
+  ASSERT_EQ(mm_sethandlesize(fill, room), 0);
+  add(fill, "FILL", 2, "");
+  ASSERT_EQ(res_err(), 0);
+  uint32_t five = get("DATA", 5);  // the game's own, not yet in the settings file
+  std::string settings = (dir / "VDR Settings.rsrc").string();
+
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(mm_sethandlesize(five, 5), 0);
+  call_trap(rs_trap, 0xA9AA, {L(five)});  // ChangedResource: 'DATA' 5 would join the file
+  EXPECT_EQ(res_err(), -108);
+  call_trap(rs_trap, 0xA9A9, {L(fill), W(9), L(put_pstr(NAME, "x"))});  // SetResInfo: a name costs bytes
+  EXPECT_EQ(res_err(), -108);
+  ASSERT_EQ(mm_sethandlesize(fill, room + 1), 0);
+  call_trap(rs_trap, 0xA9AA, {L(fill)});  // ChangedResource of a handle one byte longer
+  EXPECT_EQ(res_err(), -108);
+  call_trap(rs_trap, 0xA9B0, {L(fill)});  // WriteResource of it
+  EXPECT_EQ(res_err(), -108);
+  EXPECT_FALSE(fs::exists(settings));
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("[rsrc] SetResInfo of 'FILL' 2 refused: " + settings +
+                     " would be larger than the 16 MB the program reads back\n"),
+            std::string::npos)
+      << log;
+
+  ResourceEntry* e5 = entry_of_handle(five, nullptr);
+  ASSERT_NE(e5, nullptr);
+  EXPECT_EQ(e5->persist + e5->changed, 0);
+  EXPECT_EQ(e5->length, 4u);
+  ResourceEntry* ef = entry_of_handle(fill, nullptr);
+  ASSERT_NE(ef, nullptr);
+  EXPECT_EQ(ef->id, 2);
+  EXPECT_EQ(ef->name[0], 0);
+  EXPECT_EQ(call_trap(rs_trap, 0xA821, {L(fill)}, 4), int32_t(room));  // MaxSizeRsrc: the counted copy
+
+  // Detached, the grown handle leaves the resource all the same; the resource keeps its counted bytes.
+  testing::internal::CaptureStderr();
+  call_trap(rs_trap, 0xA992, {L(fill)});
+  EXPECT_EQ(res_err(), -108);
+  EXPECT_EQ(rb(fill) & 0x20, 0u);
+  ASSERT_EQ(rs_flush_all(), 0);
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("[rsrc] 'FILL' 2 held back at its earlier " + std::to_string(room) + " bytes: its handle's " +
+                     std::to_string(room + 1) + " would make " + settings +
+                     " larger than the 16 MB the program reads back\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(fs::file_size(settings), RS_MAX_FORK);
+  std::vector<uint8_t> buf;
+  ASSERT_EQ(slurp(settings.c_str(), &buf), 0);
+  ForkContents c;
+  ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
+  ASSERT_EQ(c.items.size(), 3u);
+  EXPECT_EQ(c.items[2].id, 2);
+  EXPECT_EQ(c.items[2].length, room);
+}
+
+// Handles that grew after they were marked changed, on a file with room for some of the growth: the
+// writer takes the smaller growth and holds back the larger, never a resource that did not grow.
+TEST_F(ResourceTraps, TheWriterHoldsBackOnlyWhatGrew) {
+  fill_almost();
+  uint32_t small = new_handle("s"), large = new_handle("l");
+  add(small, "GROW", 1, "");
+  add(large, "GROW", 2, "");
+  uint32_t room = ALMOST_LEFT - 8 - 2 * 17;  // after the type 'GROW' and its two 1-byte resources
+  ASSERT_EQ(mm_sethandlesize(large, 1 + room), 0);
+  ASSERT_EQ(mm_sethandlesize(small, 1 + room / 2), 0);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(rs_flush_all(), 0);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("'GROW' 2 held back at its earlier 1 bytes"), std::string::npos) << log;
+  EXPECT_EQ(log.find("'GROW' 1 held back"), std::string::npos) << log;
+  std::vector<uint8_t> buf;
+  ASSERT_EQ(slurp((dir / "VDR Settings.rsrc").c_str(), &buf), 0);
+  ForkContents c;
+  ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
+  ASSERT_EQ(c.items.size(), 4u);
+  EXPECT_EQ(c.items[1].length, (8u << 20) - (64 << 10));
+  EXPECT_EQ(c.items[2].length, 1 + room / 2);
+  EXPECT_EQ(c.items[3].length, 1u);
+  EXPECT_EQ(c.items[3].data[0], 'l');
+}
+
+// The game's named resource joins the settings file only when its map has room for the name: at the
+// last offset a name may have, ChangedResource is refused, and SetResInfo that drops the name is taken.
+// AddResource past the map answers addResFailed and leaves the resource it would replace.
+TEST_F(ResourceTraps, TheSettingsMapRefusesANameItCannotList) {
+  rs_reset();
+  std::vector<ForkItem> game = {item("STR ", 128, "title", "game")};
+  std::vector<uint8_t> f;
+  ASSERT_EQ(fork_build(game.data(), game.size(), 0, &f), 0);
+  ASSERT_EQ(rs_open_app_mem(f.data(), uint32_t(f.size()), (dir / "VDR Settings.rsrc").c_str()), 1);
+  testing::internal::CaptureStderr();
+  add(new_handle("x"), "NAME", 0, std::string(253, 's'));
+  for (int i = 1; i <= 256; i++) add(new_handle("x"), "NAME", int16_t(i), std::string(255, 'n'));
+  ASSERT_EQ(res_err(), 0);  // the last name now starts at $FFFE
+
+  uint32_t over = new_handle("y");
+  add(over, "NAME", 0, std::string(254, 't'));  // in place of the first: one byte more
+  EXPECT_EQ(res_err(), -194);
+  EXPECT_EQ(rb(over) & 0x20, 0u);
+  ASSERT_NE(find_entry(g_app, fourcc("NAME"), 0), nullptr);
+  EXPECT_EQ(find_entry(g_app, fourcc("NAME"), 0)->name[0], 253);
+  add(over, "NAME", 0, std::string(252, 't'));
+  EXPECT_EQ(res_err(), 0);
+
+  uint32_t title = get("STR ", 128);
+  add(new_handle("z"), "NAME", 999, "zz");  // the byte given back above, and one more
+  EXPECT_EQ(res_err(), -194);
+  call_trap(rs_trap, 0xA9AA, {L(title)});  // ChangedResource: "title" would join the name list
+  EXPECT_EQ(res_err(), -108);
+  EXPECT_EQ(entry_of_handle(title, nullptr)->persist, 0);
+  call_trap(rs_trap, 0xA9A9, {L(title), W(128), L(put_pstr(NAME, ""))});  // SetResInfo without the name
+  EXPECT_EQ(res_err(), 0);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(rs_flush_all(), 0);
+  std::vector<uint8_t> buf;
+  ASSERT_EQ(slurp((dir / "VDR Settings.rsrc").c_str(), &buf), 0);
+  ForkContents c;
+  ASSERT_EQ(fork_parse(buf.data(), uint32_t(buf.size()), &c), 1);
+  ASSERT_EQ(c.items.size(), 258u);  // 'STR ' 128 and 'NAME' 0 to 256
+  EXPECT_EQ(c.items[0].type, fourcc("STR "));
+  EXPECT_EQ(c.items[0].name[0], 0);
 }
