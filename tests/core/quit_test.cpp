@@ -133,7 +133,8 @@ TEST(QuitInChooser, ASignalEndsTheChooserAndTheProgramWithItsSave) {
       {"core_quit_in_save", SIGHUP, true},   {"core_quit_in_open", SIGINT, true},
   };
   for (const Case& c : cases) {
-    std::string label = std::string(c.game) + "-" + sigabbrev_np(c.sig) + (c.answered_as_it_came ? "-answered" : "");
+    std::string label = std::string(c.game) + "-" + sigabbrev_np(c.sig);
+    if (c.answered_as_it_came) label += "-answered";
     fs::path work = fs::path(VDR_TEST_WORK) / (label + "-chooser");
     fs::remove_all(work);
     fs::create_directories(work / "other");

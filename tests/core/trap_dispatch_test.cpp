@@ -192,7 +192,8 @@ TEST_F(TrapDispatch, ASignalNoTickHasSeenEndsTheSliceAtTheNextTrap) {
     if (sp() != SP || frame_pc() != PC) return 4;
     return m68ki_remaining_cycles == 0 ? 0 : 5;
   }, 1 << 20, OverLimit::Fails);
-  EXPECT_EQ(outcome, 0) << "1, 2: the register trap; 3: the stack trap was served; 4: it popped; 5: the slice went on";
+  EXPECT_EQ(outcome, 0)
+      << "1, 2: the register trap; 3: the stack trap was served; 4: it popped; 5: the slice went on";
 }
 
 // The fatal stop also shows a host message box; with the dummy video driver it cannot block the test.

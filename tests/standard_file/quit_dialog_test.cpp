@@ -85,7 +85,8 @@ TEST_F(QuitDialog, TheWindowClosedEndsTheOpenChooser) {
     if (SDL_Init(SDL_INIT_EVENTS) != 0) return 10;
     host_input_reset();
     std::thread closer([&] {
-      for (int i = 0; i < 1000 && sleeps().empty(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int i = 0; i < 1000 && sleeps().empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       SDL_Event press = {};
       press.type = SDL_MOUSEBUTTONDOWN;
       press.button.button = SDL_BUTTON_LEFT;
@@ -113,7 +114,8 @@ TEST_F(QuitDialog, TheWindowClosedEndsTheOpenChooser) {
   }, 1 << 20, OverLimit::Fails);
   EXPECT_EQ(outcome, 0) << "-1: the chooser held the program until the child's 10 s ran out";
   EXPECT_EQ(starts().size(), 1u);
-  for (const std::string& pid : starts()) EXPECT_TRUE(process_gone(pid)) << "the chooser " << pid << " is left";
+  for (const std::string& pid : starts())
+    EXPECT_TRUE(process_gone(pid)) << "the chooser " << pid << " is left";
   for (const std::string& pid : sleeps()) EXPECT_TRUE(process_gone(pid)) << "its sleep " << pid << " is left";
 }
 

@@ -38,8 +38,8 @@ class StandardFile : public ::testing::Test {
     fs::remove_all(dir);
   }
   static void clear_stand_in_settings() {
-    for (const char* name : {"SF_TEST_PICK", "SF_TEST_STATUS", "SF_TEST_ANSWER", "SF_TEST_VERSION", "SF_TEST_SLEEP",
-                             "SF_TEST_SIGNAL_PARENT"})
+    for (const char* name : {"SF_TEST_PICK", "SF_TEST_STATUS", "SF_TEST_ANSWER", "SF_TEST_VERSION",
+                             "SF_TEST_SLEEP", "SF_TEST_SIGNAL_PARENT"})
       unsetenv(name);
   }
   fs::path save() const { return dir / "save"; }
@@ -75,7 +75,8 @@ class StandardFile : public ::testing::Test {
     std::string all = read_file(file.string());
     std::vector<std::string> out;
     size_t at = 0;
-    for (size_t nl; (nl = all.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(all.substr(at, nl - at));
+    for (size_t nl; (nl = all.find('\n', at)) != std::string::npos; at = nl + 1)
+      out.push_back(all.substr(at, nl - at));
     return out;
   }
   static std::vector<std::string> args_in(const fs::path& file) {
