@@ -57,10 +57,8 @@ TEST(SaveAsProgram, TheProgramsOwnFilesAreNeverNamedAndADocumentIsReplacedOnlyWh
         << c.label << "\n" << r.log;
     EXPECT_EQ(read_file(save / c.file), c.holds) << c.label;
     std::string asked = read_file(work / "args.asked");
-    if (std::string(c.asked) == "chooser")
-      EXPECT_EQ(asked, "chooser " + picked.string() + "\n") << c.label;
-    else
-      EXPECT_EQ(asked, c.asked) << c.label;
+    std::string expected = std::string(c.asked) == "chooser" ? "chooser " + picked.string() + "\n" : c.asked;
+    EXPECT_EQ(asked, expected) << c.label;
     EXPECT_EQ(fs::exists(work / "args.warning"), c.warned) << c.label;
     if (std::string(c.label) == "settings") {
       EXPECT_NE(r.log.find("[sf] " + (save / c.file).string() + " is the program's own file"),
