@@ -61,7 +61,9 @@ uint32_t call68k(uint32_t proc, int result_bytes, const char* letters, ...) {
   m68k_set_reg(M68K_REG_PC, proc);
   g_cb_done[d] = 0;
 
-  if (!g_quit) {
+  // A quit (also one the host was asked for that no tick has seen yet) ends the run after the slice,
+  // so a routine that loops without a trap cannot hold the program for the 50 slices to the next tick.
+  if (!hle_quit_pending()) {
     for (int i = 1;; i++) {
       m68k_execute(SLICE_CYCLES);
       if (g_cb_done[d]) break;
@@ -69,7 +71,7 @@ uint32_t call68k(uint32_t proc, int result_bytes, const char* letters, ...) {
         hle_idle(0);
         if (g_cb_done[d]) break;
       }
-      if (g_quit) break;
+      if (hle_quit_pending()) break;
     }
   }
 

@@ -23,7 +23,7 @@ uint32_t delay(uint32_t count) {
   uint32_t now = rl(TICKS);
   if (static_cast<int32_t>(count) <= 0) return now;
   uint64_t waited = 0;
-  while (waited < count && !g_quit) {
+  while (waited < count && !hle_quit_pending()) {
     g_misc_idle(5);
     uint32_t next = rl(TICKS);
     waited += ticks_between(now, next);

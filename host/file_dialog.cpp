@@ -1,19 +1,24 @@
-// The host file chooser, `zenity --file-selection`, and its yes-or-no question, `zenity --question`,
-// started with an argument vector (never through a shell), so the prompt, the folder and the proposed
-// name reach it as single arguments whatever bytes they hold. The chooser's first output line is the
-// chosen path; a non-zero exit or an empty line is a cancel. The question's exit status 0 is yes.
+// The host file chooser, `zenity --file-selection`, its yes-or-no question, `zenity --question`, and
+// its warning, `zenity --warning`, started with an argument vector (never through a shell), so the
+// prompt, the folder and the proposed name reach it as single arguments whatever bytes they hold. The
+// chooser's first output line is the chosen path; a non-zero exit or an empty line is a cancel. The
+// question's exit status 0 is yes. Each runs in a process group of its own, which a quit ends.
 #include "host/file_dialog.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/host_tick.h"
 #include "host/host_input.h"
 
 extern char** environ;
@@ -53,9 +58,58 @@ std::string utf8_text(const std::string& s) {
   return out;
 }
 
-// Runs argv with its standard output into a pipe; returns the first line and the exit status (-1 when
-// it could not start or did not exit normally).
+constexpr int WAIT_STEP_MS = 20;     // between two looks for a quit while a dialog is open
+constexpr int END_GRACE_MS = 300;    // after SIGTERM, before SIGKILL, for a dialog ended by a quit
+
+// True once the leader of the dialog's process group has ended; it is left to be reaped, so its
+// process group cannot be taken by another process meanwhile.
+bool leader_ended(pid_t pid) {
+  siginfo_t info = {};
+  for (;;) {
+    if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0) return info.si_pid == pid;
+    if (errno != EINTR) return true;  // nothing left to wait for
+  }
+}
+
+// Ends whatever is left of the dialog's process group (a stand-in script's children, too) and reaps the
+// dialog. With `asked`, the dialog is first asked to close (SIGTERM) and given a short grace.
+int end_dialog(pid_t pid, bool asked) {
+  if (asked) {
+    kill(-pid, SIGTERM);
+    for (int waited = 0; waited < END_GRACE_MS && !leader_ended(pid); waited += WAIT_STEP_MS / 2)
+      poll(nullptr, 0, WAIT_STEP_MS / 2);
+  }
+  kill(-pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+enum class Pipe { Read, Empty, Closed };
+
+// Appends what fd holds, waiting up to timeout_ms for it; Closed at its end (or on an error). Only the
+// first line is kept; the rest is read all the same, so the dialog never blocks on a full pipe.
+Pipe read_available(int fd, std::string* output, int timeout_ms) {
+  struct pollfd p = {fd, POLLIN, 0};
+  int ready = poll(&p, 1, timeout_ms);
+  if (ready < 0) return errno == EINTR ? Pipe::Empty : Pipe::Closed;
+  if (ready == 0) return Pipe::Empty;
+  char buf[4096];
+  ssize_t n = read(fd, buf, sizeof buf);
+  if (n < 0) return errno == EINTR || errno == EAGAIN ? Pipe::Empty : Pipe::Closed;
+  if (n == 0) return Pipe::Closed;
+  if (output->find('\n') == std::string::npos) output->append(buf, size_t(n));
+  return Pipe::Read;
+}
+
+// Runs a host dialog from argv in a process group of its own, its standard output into a pipe; returns
+// the first output line and the exit status, or -1 when it could not start, did not exit normally or
+// a quit came. A quit is looked for while it is open: it is then ended (with everything it started)
+// and answers as closed; a quit pending beforehand keeps it from starting, and an answer given as the
+// quit came is not taken.
 int run_chooser(const std::vector<std::string>& args, std::string* first_line) {
+  if (hle_quit_pending()) return -1;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -63,34 +117,47 @@ int run_chooser(const std::vector<std::string>& args, std::string* first_line) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // Its own process group, so that a Ctrl-C in the terminal reaches only the program, which then ends
+  // the dialog; the quit signals as they are by default, whatever the program was started with.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attr, 0);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, sig);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid;
-  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
   close(fds[1]);
   if (spawned != 0) {
     close(fds[0]);
     return -1;
   }
-  // Everything is read, so the chooser never blocks on a full pipe; only the first line is kept.
   std::string output;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) != 0) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
+  bool reading = true, quit = false;
+  for (;;) {
+    if ((quit = hle_quit_pending() != 0)) break;
+    if (leader_ended(pid)) {  // what it wrote before it ended is still in the pipe
+      while (reading && read_available(fds[0], &output, 0) == Pipe::Read) {
+      }
       break;
     }
-    if (output.find('\n') == std::string::npos) output.append(buf, size_t(n));
+    if (reading)
+      reading = read_available(fds[0], &output, WAIT_STEP_MS) != Pipe::Closed;
+    else
+      poll(nullptr, 0, WAIT_STEP_MS);
   }
   close(fds[0]);
-  int status;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
+  int status = end_dialog(pid, quit);
+  if (quit || hle_quit_pending()) return -1;
   *first_line = output.substr(0, output.find_first_of("\r\n"));
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 }  // namespace
@@ -100,12 +167,10 @@ int host_file_dialog(int save, const char* dir, const char* def_name, char* out,
   host_release_button();
   const char* name = def_name && *def_name ? def_name : "Untitled";
   const char* title = prompt && *prompt ? prompt : save ? "Save as:" : "Open:";
+  // No --confirm-overwrite: zenity 3.91 and later refuse it (their chooser always asks by itself), and
+  // the file a name picked elsewhere would replace is not the one a save replaces. The caller asks.
   std::vector<std::string> args = {"zenity", "--file-selection"};
-  // In a Save chooser the chooser itself asks before a name picked there replaces an existing file.
-  if (save) {
-    args.push_back("--save");
-    args.push_back("--confirm-overwrite");
-  }
+  if (save) args.push_back("--save");
   args.push_back("--title=" + title_text(title));
   std::string start = *dir ? std::string(dir) + "/" : std::string();
   if (save) start += name;
@@ -116,10 +181,28 @@ int host_file_dialog(int save, const char* dir, const char* def_name, char* out,
   return 1;
 }
 
+// Asked each time it matters (a save picked onto a document in the save folder): the chooser found on
+// PATH is the one that just ran.
+int host_chooser_asks_to_replace() {
+  std::string version;
+  int major = 0, minor = 0;
+  if (run_chooser({"zenity", "--version"}, &version) != 0) return 0;
+  if (sscanf(version.c_str(), "%d.%d", &major, &minor) != 2) return 0;
+  return major > 3 || (major == 3 && minor >= 91) ? 1 : 0;
+}
+
 int host_question(const char* title, const char* text) {
   host_release_button();
   std::vector<std::string> args = {"zenity", "--question", "--title=" + utf8_text(title), "--no-markup",
                                    "--default-cancel", "--text=" + utf8_text(text)};
   std::string ignored;
   return run_chooser(args, &ignored) == 0 ? 1 : 0;
+}
+
+void host_warning(const char* title, const char* text) {
+  host_release_button();
+  std::string ignored;
+  run_chooser({"zenity", "--warning", "--title=" + utf8_text(title), "--no-markup",
+               "--text=" + utf8_text(text)},
+              &ignored);
 }

@@ -210,10 +210,28 @@ void host_handle_event(const SDL_Event& e, int sdl_mod) {
 int host_pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) host_handle_event(e, SDL_GetModState());
-  return host_quit_requested() ? 0 : 1;
+  return g_quitreq || g_quit_signal ? 0 : 1;
 }
 
-int host_quit_requested() { return g_quitreq || g_quit_signal ? 1 : 0; }
+// The window closed arrives as SDL_QUIT, which only a pump of SDL's queue brings in. It is looked for
+// without taking anything out of the queue, so every other event still reaches the ring in its order,
+// and at most once per interval, so that long traps and the chooser's wait can ask as often as they like.
+static void look_for_window_close() {
+  constexpr uint64_t LOOK_EVERY_MS = 20;
+  static uint64_t last_look = 0;
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  uint64_t now = SDL_GetTicks64();
+  if (last_look != 0 && now - last_look < LOOK_EVERY_MS) return;
+  last_look = now;
+  SDL_PumpEvents();
+  SDL_Event e;
+  if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) g_quitreq = 1;
+}
+
+int host_quit_requested() {
+  if (!g_quitreq && !g_quit_signal) look_for_window_close();
+  return g_quitreq || g_quit_signal ? 1 : 0;
+}
 
 static void on_quit_signal(int) { g_quit_signal = 1; }
 

@@ -22,7 +22,9 @@ constexpr int MOD_CMD = 0x0100, MOD_SHIFT = 0x0200, MOD_CAPS = 0x0400, MOD_OPTIO
               MOD_CONTROL = 0x1000;
 
 int host_pump();                              // drains SDL's queue; 0 once the host asked to quit
-int host_quit_requested();                    // 1 once the host asked to quit, without draining the queue
+// 1 once the host asked to quit (a signal, the window closed), without draining the queue: SDL's queue
+// is looked into for the window's close at most every 20 ms, so any loop may ask at every pass.
+int host_quit_requested();
 void host_catch_quit_signals();               // SIGINT, SIGTERM and SIGHUP from now on ask to quit
 int host_next_event(HostEvent* out);          // 1 with the oldest entry removed, 0 when empty
 void host_mouse(int* h, int* v, int* down);   // current position and left-button state

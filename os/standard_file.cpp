@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/host_tick.h"
 #include "core/log.h"
 #include "core/memory.h"
 #include "host/file_dialog.h"
@@ -161,22 +162,35 @@ bool place_in_save_folder(const std::string& path, const std::string& reply_name
   return true;
 }
 
+// Tells the player why a name picked in the Save chooser is not taken: the save answers as cancelled.
+bool refuse_save(const std::string& name, const std::string& why) {
+  std::string text = "\"" + name + "\" " + why + "\n\nThe document was not saved; choose another name.";
+  host_warning("Cannot save", text.c_str());
+  return false;
+}
+
 // Whether the game may save a document under the reply's name: never one of the program's own files,
 // and a document already in the save folder under that name only when the player agrees to replace
-// it. The chooser asks itself about a file picked where it lies; a name picked in another folder (or
-// one the name mapping turns into another file's name) is saved in the save folder all the same, so
-// the question is about the save folder's file, and no file is asked about twice.
+// it. Only that document is asked about, once: a name picked in another folder (or one the name mapping
+// turns into another file's name) is saved in the save folder all the same, and a chooser that asks by
+// itself has already asked about the file picked where it lies.
 bool ready_to_save(const std::string& path, const std::string& reply_name) {
   NameUse use = name_use(reply_name);
-  if (use == NameUse::Unusable) return refuse_unusable(path);
+  if (use == NameUse::Unusable) {
+    refuse_unusable(path);
+    return refuse_save(reply_name, "is not a name a document can have.");
+  }
   std::string host = fs_host_name(reply_name);
   std::string dest = fs_data_path(host);
   if (use == NameUse::ProgramsOwn) {
     logf_("[sf] %s is the program's own file and is not replaced by a save; answered as a cancel\n",
           dest.c_str());
-    return false;
+    std::string why = "is one of the program's own files in the save folder, " + std::string(fs_save_dir()) +
+                      ", and no document may replace it.";
+    return refuse_save(host, why);
   }
-  if (!fs_is_file(dest) || plat_same_file(path.c_str(), dest.c_str())) return true;
+  if (!fs_is_file(dest)) return true;
+  if (plat_same_file(path.c_str(), dest.c_str()) && host_chooser_asks_to_replace()) return true;
   std::string text = "Replace existing \"" + host + "\"?\n\nDocuments are saved in the save folder, " +
                      fs_save_dir() + ", which already holds one of this name.";
   if (!host_question("Replace existing?", text.c_str())) {
@@ -215,11 +229,15 @@ void get_file(uint32_t reply) {
 
 int sf_dialog(int save, const char* def_name, char* out_name, const char* prompt) {
   char path[HOST_PATH_MAX];
+  // Once a quit is pending no chooser is shown, and nothing chosen as it came is acted on: no document
+  // is copied in, none is saved.
   if (!host_file_dialog(save, fs_save_dir(), def_name, path, sizeof path, prompt)) return 0;
+  if (hle_quit_pending()) return 0;
   // A Linux file name may hold '\': only '/' separates folders.
   const char* slash = strrchr(path, '/');
   std::string name = std::string(slash ? slash + 1 : path).substr(0, SF_NAME_MAX);
   if (!(save ? ready_to_save(path, name) : place_in_save_folder(path, name))) return 0;
+  if (hle_quit_pending()) return 0;
   snprintf(out_name, SF_NAME_MAX + 1, "%s", name.c_str());
   return 1;
 }

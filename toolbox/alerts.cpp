@@ -37,7 +37,7 @@ void plot_icon(uint32_t dialog, int iconID) {
 
 int run_alert(int alertID, uint32_t filterProc, int iconID) {
   // Quitting: answered at once, so an alert whose frame stays in place does not run again and again.
-  if (g_quit) return 1;
+  if (hle_quit_pending()) return 1;
   uint32_t a = rs_get(ALRT, static_cast<int16_t>(alertID));
   if (!a) {
     beep();

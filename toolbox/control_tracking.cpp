@@ -29,7 +29,7 @@ struct LocalMouse {
   }
 };
 
-bool still_pressed() { return evt_mouse_down() && !g_quit; }
+bool still_pressed() { return evt_mouse_down() && !hle_quit_pending(); }
 
 void call_action(uint32_t action, uint32_t control, int part) {
   if (action) call68k(action, 0, "LW", control, part);

@@ -210,7 +210,7 @@ void flash_button(uint32_t dialog, int item) {
 
 int modal_loop(uint32_t dialog, uint32_t filterProc, uint32_t itemHit) {
   if (!g_evbuf) g_evbuf = mm_newptr(16, 1);
-  if (g_quit) return 1;
+  if (hle_quit_pending()) return 1;
   for (;;) {
     if (wm_has_update(dialog)) update(dialog);
     bool got = evt_get(0xFF3F, g_evbuf, 1);
@@ -238,6 +238,6 @@ int modal_loop(uint32_t dialog, uint32_t filterProc, uint32_t itemHit) {
         return item;
       }
     }
-    if (g_quit) return 1;
+    if (hle_quit_pending()) return 1;
   }
 }

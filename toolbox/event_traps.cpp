@@ -32,18 +32,18 @@ int live_button() {
 int wait_next_event(uint32_t mask, uint32_t rec, uint32_t sleep) {
   uint32_t limit = (rl(TICKS) + (sleep < WNE_MAX_WAIT ? sleep : WNE_MAX_WAIT)) % TICKS_PERIOD;
   int found = evt_get(mask, rec, 1);
-  while (!found && !ticks_reached(rl(TICKS), limit) && !g_quit) {
+  while (!found && !ticks_reached(rl(TICKS), limit) && !hle_quit_pending()) {
     hle_idle(WNE_POLL_MS);
     found = evt_get(mask, rec, 1);
   }
-  if (!found && !g_quit) hle_idle(1);
+  if (!found && !hle_quit_pending()) hle_idle(1);
   return found;
 }
 
 // A polling game does not spin the host: an empty GetNextEvent sleeps 1 ms (not once quitting).
 int get_next_event(uint32_t mask, uint32_t rec) {
   int found = evt_get(mask, rec, 1);
-  if (!found && !g_quit) hle_idle(1);
+  if (!found && !hle_quit_pending()) hle_idle(1);
   return found;
 }
 

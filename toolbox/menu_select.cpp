@@ -171,7 +171,7 @@ uint32_t menu_select(int, int) {
       hle_dirty();
       item = new_item;
     }
-    if (!evt_mouse_down() || g_quit) break;
+    if (!evt_mouse_down() || hle_quit_pending()) break;
   }
   uint32_t result = 0;
   if (pd.saved && item && menu_item_enabled(menu_enable_flags(pd.menu), item)) {

@@ -51,14 +51,14 @@ void drag_outline(uint32_t w, int startH, int startV, PackedRect limit, int* dh,
   rgn_set_rect(clip, rect_make(MENU_BAR_HEIGHT, 0, 342, 512));
   clamp_to(limit, &startH, &startV);
   *dh = *dv = 0;
-  if (evt_mouse_down() && !g_quit) {
+  if (evt_mouse_down() && !hle_quit_pending()) {
     int h, v;
     evt_mouse(&h, &v);
     clamp_to(limit, &h, &v);
     xor_outline(box, h - startH, v - startV);
     for (;;) {
       hle_idle(TRACK_POLL_MS);
-      if (!evt_mouse_down() || g_quit) break;
+      if (!evt_mouse_down() || hle_quit_pending()) break;
       int nh, nv;
       evt_mouse(&nh, &nv);
       clamp_to(limit, &nh, &nv);
@@ -95,7 +95,7 @@ void drag_window(uint32_t w, int startH, int startV, PackedRect limit) {
 int track_go_away(uint32_t w) {
   PackedRect c = content_global(w);
   int t = rect_top(c), l = rect_left(c);
-  while (evt_mouse_down() && !g_quit) hle_idle(TRACK_POLL_MS);
+  while (evt_mouse_down() && !hle_quit_pending()) hle_idle(TRACK_POLL_MS);
   int h, v;
   evt_mouse(&h, &v);
   return l + 8 <= h && h < l + 19 && t - 15 <= v && v < t - 4;

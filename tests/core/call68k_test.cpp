@@ -14,7 +14,9 @@
 #include "core/trap_dispatch.h"
 #include "core/trap_internal.h"
 #include "cpu/m68k.h"
+#include "host/host_input.h"
 #include "host/host_window.h"
+#include "tests/host/child_process.h"
 
 namespace {
 
@@ -143,6 +145,31 @@ TEST_F(Call68k, ARoutineThatNeverReturnsRunsUntilTheQuitFlag) {
   EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_PC), 0x5000u);
   EXPECT_EQ(call68k(INCREMENT, 2, "W", 1), 0u);  // after quit nothing runs
   EXPECT_EQ(g_seen.deepest, 0);
+}
+
+// A signal, before the call or while a routine that never traps runs, ends the run at the end of the
+// current slice, not at the host tick after 50 slices. Run in a child: a signal is never taken back.
+TEST_F(Call68k, ASignalEndsTheRunAtTheEndOfTheSlice) {
+  constexpr int SLICE_CYCLES = 200000;  // the most instructions one slice can run
+  for (int signal_at : {0, 1000}) {     // instructions of the routine run before the signal
+    int outcome = run_in_child([&] {
+      host_catch_quit_signals();
+      static int s_signal_at, s_runs;
+      s_signal_at = signal_at;
+      s_runs = 0;
+      m68k_set_instr_hook_callback([](unsigned pc) {
+        if (pc == FOREVER && s_runs++ == s_signal_at) raise(SIGTERM);
+        instr_hook(pc);
+      });
+      if (signal_at == 0) raise(SIGTERM);
+      call68k(FOREVER, 0, "");
+      if (!g_quit) return 1;
+      if (m68k_get_reg(nullptr, M68K_REG_PC) != 0x5000u) return 2;
+      return s_runs < SLICE_CYCLES ? 0 : 3;
+    }, 1 << 20, OverLimit::Fails);
+    EXPECT_EQ(outcome, 0) << "signal after " << signal_at
+                          << " instructions; 3: the routine ran on past the slice of the signal";
+  }
 }
 
 // The quit arrives in a trap of the routine (the script quits in Delay's first host tick): the nested

@@ -1,9 +1,11 @@
-// Quitting while the game waits in Delay: a signal ends the program at once, with its exit save, and no
-// trap after the quit starts host work (the file chooser, a log line).
+// Quitting while the game waits in Delay or while the file chooser is open: a signal ends the program
+// at once, with its exit save, and no trap after the quit starts host work (the file chooser, a log
+// line, a document written).
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +92,88 @@ TEST(QuitInDelay, AnInterruptBeforeALogLineLogsNothingMore) {
   EXPECT_EQ(q.run.status, 0) << q.run.log;
   EXPECT_EQ(count(q.run.log, "[DebugStr] after the wait"), 0u) << q.run.log;
   EXPECT_EQ(saved_preference(q.run.save), 7) << q.run.log;
+}
+
+// True when the process has ended (gone, or a zombie that only waits to be reaped by whoever took it
+// in) within 5 s: a process killed with everything in its group dies as soon as it is scheduled.
+bool process_gone(const std::string& pid) {
+  for (int waited = 0; waited < 5000; waited += 10) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    size_t paren = line.rfind(')');
+    if (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::vector<std::string> lines_of(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A quit while the Open or Save chooser is open, each of the three signals: the chooser (a stand-in
+// that would answer only after a minute) is ended with everything it started, the call answers as a
+// cancel that the game never sees, the chooser is not started again, and the program ends within a
+// second (10 s allowed for a sanitized build on a loaded machine) with its exit save. The same when the
+// player answers just as the quit comes (the stand-in signals the program, then answers): the answer is
+// not acted on, so no document is written or copied in.
+TEST(QuitInChooser, ASignalEndsTheChooserAndTheProgramWithItsSave) {
+  struct Case {
+    const char* game;
+    int sig;
+    bool answered_as_it_came;  // the stand-in sends the signal itself and answers at once
+  };
+  const Case cases[] = {
+      {"core_quit_in_open", SIGTERM, false}, {"core_quit_in_save", SIGINT, false},
+      {"core_quit_in_open", SIGHUP, false},  {"core_quit_in_save", SIGTERM, false},
+      {"core_quit_in_save", SIGHUP, true},   {"core_quit_in_open", SIGINT, true},
+  };
+  for (const Case& c : cases) {
+    std::string label = std::string(c.game) + "-" + sigabbrev_np(c.sig);
+    if (c.answered_as_it_came) label += "-answered";
+    fs::path work = fs::path(VDR_TEST_WORK) / (label + "-chooser");
+    fs::remove_all(work);
+    fs::create_directories(work / "other");
+    std::ofstream(work / "other" / "Letter") << "a letter from elsewhere";
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"PATH", std::string(SF_STAND_IN_DIR) + ":" + getenv("PATH")},
+        {"SF_TEST_ARGS", (work / "args").string()},
+        {"SF_TEST_PICK", (work / "other" / "Letter").string()}};
+    if (c.answered_as_it_came)
+      env.push_back({"SF_TEST_SIGNAL_PARENT", sigabbrev_np(c.sig)});
+    else
+      env.push_back({"SF_TEST_SLEEP", "60"});
+    StartedProgram p = start_program(label, {game_dir(c.game)}, env);
+    ASSERT_GT(p.pid, 0);
+    Clock::time_point signalled = Clock::now();
+    if (!c.answered_as_it_came) {
+      for (int waited = 0; waited < 60000 && lines_of(work / "args.sleeps").empty(); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_FALSE(lines_of(work / "args.sleeps").empty()) << label << ": the chooser did not open";
+      signalled = Clock::now();
+      kill(p.pid, c.sig);
+    }
+    ProgramRun r = finish_program(p, 10000 + (c.answered_as_it_came ? 50000 : 0));
+    double exit_ms = std::chrono::duration<double, std::milli>(Clock::now() - signalled).count();
+    std::vector<std::string> starts = lines_of(work / "args.starts");
+    if (!c.answered_as_it_came)
+      printf("%s: the program ended %.0f ms after the signal; the chooser started %zu times\n", label.c_str(),
+             exit_ms, starts.size());
+    EXPECT_EQ(r.status, 0) << label << "\n" << r.log;
+    EXPECT_EQ(starts.size(), 1u) << label;
+    for (const std::string& pid : lines_of(work / "args.starts"))
+      EXPECT_TRUE(process_gone(pid)) << label << ": the chooser " << pid << " is left";
+    for (const std::string& pid : lines_of(work / "args.sleeps"))
+      EXPECT_TRUE(process_gone(pid)) << label << ": its sleep " << pid << " is left";
+    for (const char* answer : {"[DebugStr] open", "[DebugStr] save"})
+      EXPECT_EQ(count(r.log, answer), 0u) << label << "\n" << r.log;
+    EXPECT_FALSE(fs::exists(fs::path(r.save) / "Letter")) << label << ": a document was written or copied";
+    EXPECT_EQ(saved_preference(r.save), 7) << label << "\n" << r.log;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/utility_traps.h"
+#include "host/host_input.h"
 #include "tests/core/crafted_trap.h"
+#include "tests/host/child_process.h"
 
 namespace {
 
@@ -164,6 +166,34 @@ TEST_F(TrapDispatch, OnceQuittingTheTrapEndsTheSliceAndStackTrapsAreNotServed) {
   EXPECT_EQ(sp(), SP);
   EXPECT_EQ(frame_pc(), PC);
   EXPECT_EQ(m68ki_remaining_cycles, 0);
+}
+
+// A quit the host was asked for that no host tick has seen yet (a signal that came in the middle of a
+// CPU slice) counts at once: a register trap still finishes and ends the slice, and a stack trap is not
+// served (it might open the file chooser) and ends the slice too. Run in a child: a signal is never
+// taken back.
+TEST_F(TrapDispatch, ASignalNoTickHasSeenEndsTheSliceAtTheNextTrap) {
+  const uint32_t text = 0x5000;
+  ram_write(text, "\x04gone", 5);
+  int outcome = run_in_child([&] {
+    host_catch_quit_signals();
+    raise(SIGTERM);
+    m68ki_initial_cycles = 100000;
+    m68ki_remaining_cycles = 5000;
+    g_regs[M68K_REG_A0] = 0;
+    trap(0xA03B);  // Delay(0)
+    if (frame_pc() != PC + 2) return 1;
+    if (m68ki_remaining_cycles != 0) return 2;
+    m68ki_remaining_cycles = 5000;
+    wl(SP + 8, text);
+    testing::internal::CaptureStderr();
+    trap(0xABFF);  // DebugStr
+    if (!testing::internal::GetCapturedStderr().empty()) return 3;
+    if (sp() != SP || frame_pc() != PC) return 4;
+    return m68ki_remaining_cycles == 0 ? 0 : 5;
+  }, 1 << 20, OverLimit::Fails);
+  EXPECT_EQ(outcome, 0)
+      << "1, 2: the register trap; 3: the stack trap was served; 4: it popped; 5: the slice went on";
 }
 
 // The fatal stop also shows a host message box; with the dummy video driver it cannot block the test.

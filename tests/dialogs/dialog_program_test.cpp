@@ -1,10 +1,13 @@
 // 68k programs run a modal dialog and a series of alerts on the real program, driven by the input
 // script; what they report through DebugStr and the screens they leave are checked.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/core/run_program.h"
 
@@ -120,6 +123,27 @@ TEST(DialogProgram, ADialogOfAsManyItemsAsAListCanDeclare) {
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find("[DebugStr] find 32766\n"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("[DebugStr] click 32767\n"), std::string::npos) << run.log;
+}
+
+// A signal while the program waits in ModalDialog ends the wait and the program (within a second; 10 s
+// allowed for a sanitized build on a loaded machine), and the game's code after ModalDialog never runs.
+TEST(DialogProgram, ASignalEndsModalDialog) {
+  StartedProgram p = start_program("dialog-signal", {game_dir("dialog_program")}, {});
+  ASSERT_GT(p.pid, 0);
+  bool waiting = false;
+  for (int waited = 0; waited < 60000 && !waiting; waited += 10) {
+    waiting = slurp(p.err_path).find("[DebugStr] dialog 1\n") != std::string::npos;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(waiting) << slurp(p.err_path);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well into ModalDialog's wait
+  auto signalled = std::chrono::steady_clock::now();
+  kill(p.pid, SIGTERM);
+  ProgramRun r = finish_program(p, 10000);
+  printf("ModalDialog: the program ended %.0f ms after the signal\n",
+         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled).count());
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(r.log.find("[DebugStr] item"), std::string::npos) << r.log;
 }
 
 }  // namespace

@@ -6,5 +6,6 @@
 #include <vector>
 
 // Writes a `zenity` into dir that records its arguments in dir/arguments.txt and gives the answers in
-// turn, one per call; returns a PATH that finds it first.
+// turn, one per chooser or question; a warning is recorded in dir/warnings.txt and takes no answer, and
+// --version tells nothing. Returns a PATH that finds it first.
 std::string stand_in_chooser(const std::filesystem::path& dir, const std::vector<std::string>& answers);

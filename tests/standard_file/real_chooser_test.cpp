@@ -1,5 +1,6 @@
 // The real zenity on a private X server: the argument vectors are accepted (the chooser and the question
-// stay up, titled exactly as given), and a dialog closed without an answer is a cancel, or a no.
+// stay up, titled exactly as given), a dialog closed without an answer is a cancel, or a no, and a quit
+// signal closes the open chooser.
 #include <dirent.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "host/file_dialog.h"
+#include "host/host_input.h"
 #include "tests/host/child_process.h"
 #include "tests/standard_file/sf_fixture.h"
 
@@ -100,6 +102,33 @@ TEST_F(RealChooser, ZenityAcceptsTheArgumentsAndIsCancelled) {
     EXPECT_EQ(result, 0) << d.title;
   }
   EXPECT_STREQ(out, "unchanged");
+}
+
+// SIGTERM while the real Save chooser is open (in a child, as a signal is never taken back): the chooser
+// closes at once and the call answers as cancelled, well before the child's 10 s run out.
+TEST_F(RealChooser, ASignalClosesTheOpenChooser) {
+  setenv("PATH", old_path.c_str(), 1);
+  if (system("command -v zenity >/dev/null") != 0) GTEST_SKIP() << "zenity is not installed";
+  std::string display = start_xvfb_server(&xvfb, "1280x1024x24");
+  if (display.empty()) GTEST_SKIP() << "Xvfb could not start; the chooser test needs an X server";
+  setenv("DISPLAY", display.c_str(), 1);
+  int outcome = run_in_child([&] {
+    host_catch_quit_signals();
+    pid_t zenity = -1;
+    std::thread quitter([&] {
+      for (int i = 0; i < 100 && zenity < 0; i++, usleep(50000)) zenity = child_named("zenity");
+      for (int i = 0; i < 100 && window_tree(display).find("\"Save as:\"") == std::string::npos; i++)
+        usleep(50000);
+      kill(getpid(), SIGTERM);
+    });
+    char out[700] = "unchanged";
+    int chosen = host_file_dialog(1, save().c_str(), "Saved Game", out, sizeof out, nullptr);
+    quitter.join();
+    if (zenity < 0) return 1;
+    if (chosen != 0 || std::string(out) != "unchanged") return 2;
+    return kill(zenity, 0) == 0 ? 3 : 0;  // reaped: no such process any more
+  }, 1 << 20, OverLimit::Fails);
+  EXPECT_EQ(outcome, 0) << "1: no chooser; 2: not a cancel; 3: the chooser is left; -1: still open after 10 s";
 }
 
 }  // namespace

@@ -30,16 +30,17 @@ class StandardFile : public ::testing::Test {
     old_path = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (std::string(SF_STAND_IN_DIR) + ":" + old_path).c_str(), 1);
     setenv("SF_TEST_ARGS", (dir / "args").c_str(), 1);
-    unsetenv("SF_TEST_PICK");
-    unsetenv("SF_TEST_STATUS");
-    unsetenv("SF_TEST_ANSWER");
+    clear_stand_in_settings();
   }
   void TearDown() override {
     setenv("PATH", old_path.c_str(), 1);
-    unsetenv("SF_TEST_PICK");
-    unsetenv("SF_TEST_STATUS");
-    unsetenv("SF_TEST_ANSWER");
+    clear_stand_in_settings();
     fs::remove_all(dir);
+  }
+  static void clear_stand_in_settings() {
+    for (const char* name : {"SF_TEST_PICK", "SF_TEST_STATUS", "SF_TEST_ANSWER", "SF_TEST_VERSION",
+                             "SF_TEST_SLEEP", "SF_TEST_SIGNAL_PARENT"})
+      unsetenv(name);
   }
   fs::path save() const { return dir / "save"; }
 
@@ -53,6 +54,30 @@ class StandardFile : public ::testing::Test {
     std::vector<std::string> args = args_in(dir / "args.question");
     fs::remove(dir / "args.question");
     return args;
+  }
+  // The arguments of the warning shown since the last call; empty when none was.
+  std::vector<std::string> warning_args() const {
+    std::vector<std::string> args = args_in(dir / "args.warning");
+    fs::remove(dir / "args.warning");
+    return args;
+  }
+  // Every question asked since the last call, one line each: "program" for the program's own, "chooser
+  // PATH" for one the Save chooser asked by itself.
+  std::vector<std::string> questions() const {
+    std::vector<std::string> lines = lines_in(dir / "args.asked");
+    fs::remove(dir / "args.asked");
+    return lines;
+  }
+  // The process ids of the dialogs started (and of their sleeps).
+  std::vector<std::string> starts() const { return lines_in(dir / "args.starts"); }
+  std::vector<std::string> sleeps() const { return lines_in(dir / "args.sleeps"); }
+  static std::vector<std::string> lines_in(const fs::path& file) {
+    std::string all = read_file(file.string());
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t nl; (nl = all.find('\n', at)) != std::string::npos; at = nl + 1)
+      out.push_back(all.substr(at, nl - at));
+    return out;
   }
   static std::vector<std::string> args_in(const fs::path& file) {
     std::string all = read_file(file.string());

@@ -211,22 +211,24 @@ TEST_F(StandardFile, NamesNoGameCanOpenAreRefused) {
 
 // A Save never names one of the program's own files, nor a name the game could not open again (a name
 // beginning with '.' opens a driver): whatever folder was picked, and also through the game's name
-// mapping. It is logged and answered as a cancel, and nothing is asked.
+// mapping. It is logged, the player is told why, it is answered as a cancel, and nothing is asked.
 TEST_F(StandardFile, TheSaveChooserNeverNamesTheProgramsOwnFiles) {
   struct Case {
     std::string picked, log;
+    std::string told;  // the name the player is told about
   };
   const std::string own = " is the program's own file and is not replaced by a save; answered as a cancel\n";
   const std::string unusable = ": no file name of the game can open it; answered as a cancel\n";
   fs::create_directory(dir / "other");
   for (const fs::path& folder : {dir / "other", save()}) {
     const Case cases[] = {
-        {"VDR Settings.rsrc", (save() / "VDR Settings.rsrc").string() + own},
-        {"Disk:VDR Settings.rsrc", (save() / "VDR Settings.rsrc").string() + own},
-        {"VDR Settings.rsrc.damaged-2", (save() / "VDR Settings.rsrc.damaged-2").string() + own},
-        {"Veldramo Manual.txt", (save() / "Veldramo Manual.txt").string() + own},
-        {".hidden", (folder / ".hidden").string() + unusable},
-        {".rsrc", (folder / ".rsrc").string() + unusable},
+        {"VDR Settings.rsrc", (save() / "VDR Settings.rsrc").string() + own, "VDR Settings.rsrc"},
+        {"Disk:VDR Settings.rsrc", (save() / "VDR Settings.rsrc").string() + own, "VDR Settings.rsrc"},
+        {"VDR Settings.rsrc.damaged-2", (save() / "VDR Settings.rsrc.damaged-2").string() + own,
+         "VDR Settings.rsrc.damaged-2"},
+        {"Veldramo Manual.txt", (save() / "Veldramo Manual.txt").string() + own, "Veldramo Manual.txt"},
+        {".hidden", (folder / ".hidden").string() + unusable, ".hidden"},
+        {".rsrc", (folder / ".rsrc").string() + unusable, ".rsrc"},
     };
     for (const Case& c : cases) {
       write_file((save() / "VDR Settings.rsrc").string(), "");
@@ -239,56 +241,82 @@ TEST_F(StandardFile, TheSaveChooserNeverNamesTheProgramsOwnFiles) {
       EXPECT_EQ(reply_name(), "");
       EXPECT_NE(log.find("[sf] " + c.log), std::string::npos) << log;
       EXPECT_EQ(question_args(), Args{});
+      Args warning = warning_args();
+      ASSERT_EQ(warning.size(), 4u) << folder / c.picked << ": the player was not told";
+      EXPECT_EQ(warning[0], "--warning");
+      EXPECT_EQ(warning[1], "--title=Cannot save");
+      EXPECT_EQ(warning[2], "--no-markup");
+      EXPECT_EQ(warning[3].rfind("--text=\"" + c.told + "\" ", 0), 0u) << warning[3];
+      EXPECT_NE(warning[3].find("The document was not saved; choose another name."), std::string::npos)
+          << warning[3];
     }
   }
 }
 
 // Saving onto a document already in the save folder asks first, as the classic Save dialog did, and No
-// is a cancel. For a name picked in the save folder itself the chooser has asked (--confirm-overwrite);
-// a name picked elsewhere, or one the game's name mapping turns into another file's name, is saved in
-// the save folder all the same, so the question is about the save folder's file. Nothing is asked
-// twice about one file, nor about a new name.
-TEST_F(StandardFile, SavingOverADocumentAsksFirst) {
+// is a cancel; that document is the only one asked about, and once. A name picked elsewhere, or one
+// the game's name mapping turns into another file's name, is saved in the save folder all the same, so
+// the program asks about the save folder's file. A zenity from 3.91 on refuses --confirm-overwrite and
+// asks by itself whenever an existing file is picked: for the save folder's own document the program
+// does not ask again (about a file picked elsewhere it has asked about that file, which no save
+// touches, and the program still asks about the one the save replaces). A new name asks nothing.
+TEST_F(StandardFile, SavingOverADocumentAsksOnce) {
   write_file((save() / "Doc").string(), "old");
   write_file((save() / "a_b").string(), "old");
   write_file((save() / "Caf\xE9").string(), "old");              // a Latin-1 name
   write_file((save() / "R\xC3\xA9sum\xC3\xA9").string(), "old");  // a UTF-8 name
   fs::create_directory(dir / "other");
-  write_file((dir / "other" / "Doc").string(), "the chooser asks about this one");
+  write_file((dir / "other" / "Doc").string(), "never touched by a save");
+  const std::string other_doc = "chooser " + (dir / "other" / "Doc").string();
+  const std::string save_doc = "chooser " + (save() / "Doc").string();
+  const char* OLD = "3.44.0";  // never asks by itself
+  const char* NEW = "4.0.1";   // asks about every existing file picked
   struct Case {
     fs::path picked;
-    const char* answer;  // the question's exit status: 0 yes, else no
-    const char* asked_about;
+    const char* version;
+    const char* answer;  // to the program's question: 0 yes, else no
+    const char* asked_about;  // by the program
     const char* shown;  // its name as the question shows it: the dialog takes UTF-8 text only
     int good;
+    Args questions;  // every question asked, in order
   };
   const Case cases[] = {
-      {dir / "other" / "Doc", "1", "Doc", "Doc", 0},
-      {dir / "other" / "Doc", "0", "Doc", "Doc", 1},
-      {save() / "Doc", "1", nullptr, nullptr, 1},
-      {dir / "other" / "New", "1", nullptr, nullptr, 1},
-      {save() / "a\\b", "1", "a_b", "a_b", 0},
-      {save() / "Disk:Doc", "0", "Doc", "Doc", 1},
-      {dir / "other" / "Caf\xE9", "1", "Caf\xE9", "Caf?", 0},
-      {dir / "other" / "R\xC3\xA9sum\xC3\xA9", "1", "R\xC3\xA9sum\xC3\xA9", "R\xC3\xA9sum\xC3\xA9", 0},
+      {dir / "other" / "Doc", OLD, "1", "Doc", "Doc", 0, {"program"}},
+      {dir / "other" / "Doc", OLD, "0", "Doc", "Doc", 1, {"program"}},
+      {save() / "Doc", OLD, "1", "Doc", "Doc", 0, {"program"}},
+      {save() / "Doc", OLD, "0", "Doc", "Doc", 1, {"program"}},
+      {dir / "other" / "New", OLD, "1", nullptr, nullptr, 1, {}},
+      {save() / "a\\b", OLD, "1", "a_b", "a_b", 0, {"program"}},
+      {save() / "Disk:Doc", OLD, "0", "Doc", "Doc", 1, {"program"}},
+      {dir / "other" / "Caf\xE9", OLD, "1", "Caf\xE9", "Caf?", 0, {"program"}},
+      {dir / "other" / "R\xC3\xA9sum\xC3\xA9", OLD, "1", "R\xC3\xA9sum\xC3\xA9", "R\xC3\xA9sum\xC3\xA9", 0,
+       {"program"}},
+      {save() / "Doc", NEW, "1", nullptr, nullptr, 1, {save_doc}},
+      {dir / "other" / "Doc", NEW, "1", "Doc", "Doc", 0, {other_doc, "program"}},
+      {dir / "other" / "New", NEW, "1", nullptr, nullptr, 1, {}},
+      {save() / "Disk:Doc", NEW, "0", "Doc", "Doc", 1, {"program"}},
   };
   for (const Case& c : cases) {
+    setenv("SF_TEST_VERSION", c.version, 1);
     setenv("SF_TEST_ANSWER", c.answer, 1);
     pick(c.picked.string());
     testing::internal::CaptureStderr();
     EXPECT_EQ(sf_put_file("Save as:", "Doc"), 22u);
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(good(), c.good) << c.picked;
+    const std::string label = c.picked.string() + " with zenity " + c.version;
+    EXPECT_EQ(good(), c.good) << label;
+    EXPECT_EQ(reply_name(), c.good ? c.picked.filename().string() : "") << label;
+    EXPECT_EQ(questions(), c.questions) << label;
     Args question = question_args();
     if (!c.asked_about) {
-      EXPECT_EQ(question, Args{}) << c.picked;
+      EXPECT_EQ(question, Args{}) << label;
       continue;
     }
     EXPECT_EQ(question, (Args{"--question", "--title=Replace existing?", "--no-markup", "--default-cancel",
                               std::string("--text=Replace existing \"") + c.shown +
                                   "\"?\n\nDocuments are saved in the save folder, " + save().string() +
                                   ", which already holds one of this name."}))
-        << c.picked;
+        << label;
     if (!c.good) {
       const std::string about = (save() / c.asked_about).string();
       const std::string line = " is not replaced: the player did not say yes; answered as a cancel\n";
@@ -412,7 +440,7 @@ TEST_F(StandardFile, SaveChooserArgumentsAndReply) {
   fs::create_directory(dir / "elsewhere");
   pick((dir / "elsewhere" / "My Game").string());
   EXPECT_EQ(sf_put_file(prompt.c_str(), "Saved Game"), 22u);
-  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--confirm-overwrite", "--title=" + prompt,
+  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--title=" + prompt,
                                   "--filename=" + save().string() + "/Saved Game"}));
   EXPECT_EQ(good(), 1);
   EXPECT_EQ(vrefnum(), -1);
@@ -422,14 +450,14 @@ TEST_F(StandardFile, SaveChooserArgumentsAndReply) {
   EXPECT_FALSE(fs::exists("pwned"));
 
   EXPECT_EQ(sfp_put_file("", ""), 28u);
-  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--confirm-overwrite", "--title=Save as:",
+  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--title=Save as:",
                                   "--filename=" + save().string() + "/Untitled"}));
   sf_put_file(nullptr, nullptr);
-  EXPECT_EQ(chooser_args()[3], "--title=Save as:");
+  EXPECT_EQ(chooser_args()[2], "--title=Save as:");
   // Bytes of the Macintosh character set above $7F show as '?' in the title (it must be UTF-8).
   sf_put_file("Caf\x8E:", "R\x8Esum\x8E");
-  EXPECT_EQ(chooser_args()[3], "--title=Caf?:");
-  EXPECT_EQ(chooser_args()[4], "--filename=" + save().string() + "/R\x8Esum\x8E");
+  EXPECT_EQ(chooser_args()[2], "--title=Caf?:");
+  EXPECT_EQ(chooser_args()[3], "--filename=" + save().string() + "/R\x8Esum\x8E");
 }
 
 TEST_F(StandardFile, TheChooserTakesTheButtonRelease) {
@@ -453,7 +481,7 @@ TEST_F(StandardFile, HostFileDialogDefaultsAndLimits) {
   EXPECT_STREQ(out, "unchanged");
   pick("/a/rather/long/path/name\nsecond line");
   EXPECT_EQ(host_file_dialog(1, "", "", out, sizeof out, nullptr), 1);
-  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--confirm-overwrite", "--title=Save as:",
+  EXPECT_EQ(chooser_args(), (Args{"--file-selection", "--save", "--title=Save as:",
                                   "--filename=Untitled"}));
   EXPECT_STREQ(out, "/a/rather/long/");
 

@@ -12,11 +12,17 @@ static void say(const char* text) {
   report();
 }
 
-static void change_preference_and_wait(void) {
+/* The change the exit save must write: 'PREF' 128 becomes 7. */
+static inline int change_preference(void) {
   Handle pref = GetResource(0x50524546UL, 128); /* 'PREF' */
-  if (!pref) return;
+  if (!pref) return 0;
   **pref = 7;
   ChangedResource(pref);
+  return 1;
+}
+
+static inline void change_preference_and_wait(void) {
+  if (!change_preference()) return;
   say("waiting");
   Delay(3600);
 }
