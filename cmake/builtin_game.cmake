@@ -77,4 +77,7 @@ function(vdr_embed input symbol)
 endfunction()
 
 vdr_embed(${VDR_GAME_DIR_reversi}/VDR.rsrc vdr_app)
+# The game's build steps belong to game_reversi; the library waits for them instead of running the
+# same steps itself at the same time in a parallel build.
+add_dependencies(vdr game_reversi)
 vdr_embed(${CMAKE_SOURCE_DIR}/data/manual.txt vdr_manual)
