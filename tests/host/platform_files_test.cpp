@@ -189,7 +189,7 @@ TEST_F(PlatFiles, CopyTakesRegularFilesOnly) {
 }
 
 // A copy killed halfway leaves its temporary file beside the destination under the name every save's
-// temporary file has, ".NAME.XXXXXX", which start-up recognises as a leftover and removes.
+// temporary file has, which start-up recognises as a leftover and removes.
 TEST_F(PlatFiles, ACopyKilledHalfwayLeavesATemporaryFileNamedAsASavesIs) {
   write("src", std::string(100000, 'a'));
   EXPECT_EQ(run_in_child([&] { return plat_copy(path("src").c_str(), path("dst").c_str()); }, 40000, OverLimit::Kills), -1);
@@ -201,9 +201,8 @@ TEST_F(PlatFiles, ACopyKilledHalfwayLeavesATemporaryFileNamedAsASavesIs) {
   left.erase("..");
   left.erase("src");
   ASSERT_EQ(left.size(), 1u);
-  std::string base;
-  EXPECT_EQ(fork_temp_base(left.begin()->c_str(), &base), 1) << *left.begin();
-  EXPECT_EQ(base, "dst");
+  EXPECT_EQ(fork_is_temp(left.begin()->c_str()), 1) << *left.begin();
+  EXPECT_EQ(left.begin()->rfind(".dst", 0), 0u) << *left.begin();
 }
 
 TEST_F(PlatFiles, CopyFailsWhenWritesFail) {
