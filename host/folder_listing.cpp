@@ -67,14 +67,16 @@ bool stamps_trusted(const FolderStamp& s, int64_t read_at_ns) {
   return read_at_ns - last_change >= (whole_seconds ? WHOLE_SECOND_TICK_NS : FINE_TICK_NS);
 }
 
-// An entry counts unless it is a folder; one that cannot be examined (it vanished, a dangling link)
-// counts. The entry's own type answers without a stat except for links and unknown types.
+// An entry counts unless it is a folder or cannot be examined (a dangling link, a loop of links, an
+// entry that vanished): the File Manager could describe no file by its name, so a pass over the indexes
+// would stop at it and the count would hold a file no index reaches. The entry's own type answers
+// without a stat except for links and unknown types.
 bool is_plain_entry(const std::string& dir, const struct dirent* e) {
   if (e->d_type == DT_DIR) return false;
   if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) return true;
   std::string full = dir + "/" + e->d_name;
   struct stat st;
-  return !(stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  return stat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool read_folder(const char* dir, std::vector<std::string>* names) {

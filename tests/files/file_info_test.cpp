@@ -191,6 +191,25 @@ TEST_F(FileInfo, IndexedListingMatchesTheVolumeFileCount) {
   EXPECT_EQ(rl(PB + 54), 4u);
 }
 
+// An entry that cannot be examined (a dangling link, a loop of links) is no file of the volume: a pass
+// of indexed GetFileInfo sees every file, and GetVolInfo counts those same files. A link to a file is
+// a file.
+TEST_F(FileInfo, EntriesThatCannotBeExaminedAreLeftOutOfTheListingAndTheCount) {
+  std::set<std::string> files;
+  for (int i = 0; i < 40; i++) {
+    std::string n = "file " + std::to_string(i);
+    write_file((save() / n).string(), n);
+    files.insert(n);
+  }
+  fs::create_symlink("nowhere", save() / "dangling");
+  fs::create_symlink("loop b", save() / "loop a");
+  fs::create_symlink("loop a", save() / "loop b");
+  fs::create_symlink("itself", save() / "itself");
+  fs::create_symlink("file 7", save() / "link to a file");
+  files.insert("link to a file");
+  EXPECT_EQ(indexed_names(), files);
+}
+
 // The program's own Create, Rename and Delete (and the data file CreateResFile makes) are seen by the
 // next indexed call even where the save folder's stamps do not move, as when the change falls within
 // the tick of a listing already trusted.
