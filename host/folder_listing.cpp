@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "core/host_tick.h"
+
 int (*g_plat_folder_stat)(const char* path, struct stat* st) = stat;
 
 namespace {
@@ -79,17 +81,27 @@ bool is_plain_entry(const std::string& dir, const struct dirent* e) {
   return stat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// Reads the folder's plain files; false when it cannot be read. A quit pending before or during the
+// read stops it and answers as a folder that cannot be read: a pass of indexed calls over a huge folder
+// that changes all the time reads it at every call, and must not hold up the quit.
 bool read_folder(const char* dir, std::vector<std::string>* names) {
+  constexpr size_t QUIT_CHECK_EVERY = 256;  // entries between two looks at the quit flag
+  if (hle_quit_pending()) return false;
   DIR* d = opendir(dir);
   if (!d) return false;
   g_reads++;
   names->clear();
-  while (struct dirent* e = readdir(d)) {
+  bool whole = true;
+  for (size_t n = 1; struct dirent* e = readdir(d); n++) {
+    if (n % QUIT_CHECK_EVERY == 0 && hle_quit_pending()) {
+      whole = false;
+      break;
+    }
     if (e->d_name[0] == '.') continue;  // also "." and ".."
     if (is_plain_entry(dir, e)) names->push_back(e->d_name);
   }
   closedir(d);
-  return true;
+  return whole;
 }
 
 // The listing of dir as it is now, or null when dir cannot be read.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/host_tick.h"
 #include "core/resource_fork.h"
 
 static bool is_folder(const struct stat& st) { return S_ISDIR(st.st_mode); }
@@ -78,7 +79,8 @@ FILE* plat_open_regular(const char* path) {
 // The copy goes to a temporary file beside the destination and replaces it only once every byte is
 // written and closed, so a failed copy (or a copy of a file onto itself) never damages the destination.
 // The temporary file is named as every save's is, so a copy killed halfway leaves a file that start-up
-// recognises and removes.
+// recognises and removes. A copy of a large file stops between blocks when a quit is pending, as a
+// failed one does.
 int plat_copy(const char* src, const char* dst) {
   FILE* in = plat_open_regular(src);
   if (!in) return -1;
@@ -103,7 +105,7 @@ int plat_copy(const char* src, const char* dst) {
   bool ok = true;
   size_t n;
   while (ok && (n = fread(buf, 1, sizeof buf, in)) > 0) {
-    if (g_fork_fwrite(buf, n, out) != n) ok = false;
+    if (g_fork_fwrite(buf, n, out) != n || hle_quit_pending()) ok = false;
   }
   if (ferror(in)) ok = false;
   fclose(in);

@@ -5,8 +5,10 @@
 
 #include "core/resource_fork.h"
 #include "host/folder_listing.h"
+#include "host/host_input.h"
 #include "host/platform_files.h"
 #include "tests/files/file_fixture.h"
+#include "tests/host/child_process.h"
 #include "tests/host/folder_stamps.h"
 
 namespace {
@@ -208,6 +210,31 @@ TEST_F(FileInfo, EntriesThatCannotBeExaminedAreLeftOutOfTheListingAndTheCount) {
   fs::create_symlink("file 7", save() / "link to a file");
   files.insert("link to a file");
   EXPECT_EQ(indexed_names(), files);
+}
+
+// A quit stops a pass of indexed GetFileInfo over a huge folder that has to be read again at every call
+// (its stamps lie in the future, so no listing of it is kept): from the call after the quit on, every
+// call answers fnfErr at once, as past the last file, and GetVolInfo counts no file. It runs in a
+// child, where the quit reaches no other test; the child is stopped after 10 seconds.
+TEST_F(FileInfo, AQuitEndsAPassOverAHugeFolderAtOnce) {
+  constexpr int FILES = 20000;
+  constexpr int QUIT_AT = 40;  // the call during which SIGTERM comes
+  for (int i = 0; i < FILES; i++) write_file((save() / ("Saved game " + std::to_string(i))).string(), "");
+  int seen = run_in_child([this] {
+    host_catch_quit_signals();
+    pin_folder_stamps(stamp_ago(-3600 * SECOND_NS, false));
+    g_plat_folder_stat = [](const char* path, struct stat* st) {
+      static int calls;
+      if (++calls == QUIT_AT) raise(SIGTERM);
+      return pinned_folder_stat(path, st);
+    };
+    int n = 0;
+    while (get_indexed(int16_t(n + 1)) == 0) n++;
+    memset(g_ram + PB, 0, 100);
+    again(GetVolInfo);
+    return rw(PB + 40) == 0 ? n : 255;
+  }, 1 << 20, OverLimit::Fails);
+  EXPECT_EQ(seen, QUIT_AT - 1) << "-1: the pass went on after the quit; 255: GetVolInfo counted files";
 }
 
 // The program's own Create, Rename and Delete (and the data file CreateResFile makes) are seen by the
