@@ -131,8 +131,8 @@ bool refuse_unusable(const std::string& path) {
 // until the disk is full. A file already at that place (reached through any form of its path) is
 // opened as it is. Nothing the program keeps for itself is ever replaced, and a different document of
 // that name, or what is left of one, is kept under a new name before the copy takes its place:
-// choosing a file to open never destroys another one. A quit stops a copy under way, which then answers
-// as a cancel.
+// choosing a file to open never destroys another one. A file longer than the File Manager addresses is
+// not copied, and a quit stops a copy under way; either answers as a cancel.
 bool place_in_save_folder(const std::string& path, const std::string& reply_name) {
   NameUse use = name_use(reply_name);
   if (use == NameUse::Unusable) return refuse_unusable(path);
@@ -146,6 +146,13 @@ bool place_in_save_folder(const std::string& path, const std::string& reply_name
   if (use == NameUse::ProgramsOwn) {
     logf_("[sf] %s is the program's own file and is not replaced by %s; answered as a cancel\n", dest.c_str(),
           path.c_str());
+    return false;
+  }
+  std::error_code ec;
+  uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > uintmax_t(FS_MAX_LENGTH)) {
+    logf_("[sf] %s holds %ju bytes, more than a file of the game's can hold (%lld); answered as a cancel\n",
+          path.c_str(), size, static_cast<long long>(FS_MAX_LENGTH));
     return false;
   }
   if (same_bytes(path, dest)) return true;  // already there, byte for byte

@@ -105,6 +105,42 @@ TEST_F(FileInfo, LengthsOfBothForks) {
   EXPECT_EQ(rl(PB + 54), 0u);
 }
 
+// A fork longer than the File Manager addresses (its lengths and positions are signed 32-bit numbers)
+// is seen as $7FFFFFFF bytes long: no length or position the game is given is ever negative, reads end
+// there with eofErr, and neither a write nor SetEOF goes beyond it. The files are sparse, so they take
+// no room on the disk.
+TEST_F(FileInfo, AForkLongerThanTheFileManagerAddressesIsSeenAsItsLongestLength) {
+  constexpr uint32_t MAX = 0x7FFFFFFF;
+  for (uint64_t size : {uint64_t(MAX), uint64_t(MAX) + 1, uint64_t(3) << 30, (uint64_t(4) << 30) + 1}) {
+    std::string label = std::to_string(size) + " bytes";
+    for (const fs::path& p : {save() / "Huge", save() / ".rsrc" / "Huge"}) {
+      write_file(p.string(), "");
+      fs::resize_file(p, size);
+    }
+    ASSERT_EQ(call(GetFileInfo, "Huge"), 0) << label;
+    for (uint32_t field : {54u, 58u, 64u, 68u}) EXPECT_EQ(rl(PB + field), MAX) << label << ", field at " << field;
+
+    int16_t ref = open_file("Huge");
+    ASSERT_EQ(ref_call(GetEOF, ref), 0) << label;
+    EXPECT_EQ(rl(PB + 28), MAX) << label;
+    EXPECT_EQ(io(SetFPos, ref, 0, 2, -10), 0) << label;  // fsFromLEOF
+    memset(g_ram + BUF, 0xEE, 100);
+    EXPECT_EQ(io(Read, ref, 100, 0), -39) << label;  // eofErr
+    EXPECT_EQ(rl(PB + 40), 10u) << label;
+    EXPECT_EQ(rl(PB + 46), MAX) << label;
+    EXPECT_EQ(g_ram[BUF + 9], 0) << label;
+    EXPECT_EQ(g_ram[BUF + 10], 0xEE) << label;
+    EXPECT_EQ(io(Write, ref, 1, 0), -34) << label;  // dskFulErr: nothing beyond the last byte
+    EXPECT_EQ(rl(PB + 40), 0u) << label;
+    EXPECT_EQ(io(SetFPos, ref, 0, 3, 1), -40) << label;  // posErr: fsFromMark past the last byte
+    ASSERT_EQ(ref_call(GetFPos, ref), 0) << label;
+    EXPECT_EQ(rl(PB + 46), MAX) << label;
+    EXPECT_EQ(ref_call(SetEOF, ref, MAX + 1), -34) << label;
+    EXPECT_EQ(fs::file_size(save() / "Huge"), size) << label;
+    EXPECT_EQ(ref_call(Close, ref), 0);
+  }
+}
+
 TEST_F(FileInfo, FinderInformationIsKeptVerbatim) {
   ASSERT_EQ(call(Create, "Doc"), 0);
   ASSERT_EQ(call(GetFileInfo, "Doc"), 0);

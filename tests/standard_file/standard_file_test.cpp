@@ -436,6 +436,32 @@ TEST_F(StandardFile, AQuitStopsTheCopyAndAnswersCancel) {
   EXPECT_EQ(names, (std::set<std::string>{".finf", ".rsrc", "Big"}));
 }
 
+// A document longer than a file of the game's can be (2 GB, the longest the File Manager addresses) is
+// not copied: the reply is a cancel, logged, and nothing is written. The files are sparse, so they take
+// no room on the disk.
+TEST_F(StandardFile, ADocumentTooLongForTheFileManagerAnswersCancel) {
+  fs::create_directory(dir / "other");
+  struct Case {
+    uintmax_t size;
+    bool refused;
+  };
+  // A file of 2 GB less one byte may be copied; here the child's limit on what it may write stops
+  // that copy as a full disk would, with the failure of a copy, not the refusal.
+  const Case cases[] = {{0x7FFFFFFFu, false}, {0x80000000u, true}, {3ull << 30, true}};
+  for (const Case& c : cases) {
+    fs::path src = dir / "other" / "Huge";
+    write_file(src.string(), "");
+    fs::resize_file(src, c.size);
+    pick(src.string());
+    std::string log;
+    EXPECT_EQ(sf_get_file_in_child(&log), 0) << c.size;
+    std::string refusal = "[sf] " + src.string() + " holds " + std::to_string(c.size) +
+                          " bytes, more than a file of the game's can hold (2147483647); answered as a cancel\n";
+    EXPECT_EQ(log.find(refusal) != std::string::npos, c.refused) << c.size << "\n" << log;
+    EXPECT_FALSE(fs::exists(save() / "Huge")) << c.size;
+  }
+}
+
 // The Save chooser gets the prompt and the proposed name as single arguments, whatever they hold, and
 // the folder picked there is not used: only the name comes back.
 TEST_F(StandardFile, SaveChooserArgumentsAndReply) {
