@@ -289,25 +289,58 @@ int fork_read_file(const char* path, std::vector<uint8_t>* buf, uint64_t max_siz
   return rc;
 }
 
+// The mark that sets a temporary file's name apart: ':' is never part of a name the File Manager makes
+// (a Macintosh name keeps only what follows its last ':'), so no game can make a file of this form, and
+// no player names a file so.
+constexpr char TEMP_MARK[] = ":saving:";
+constexpr size_t TEMP_MARK_LEN = sizeof TEMP_MARK - 1;
+constexpr size_t TEMP_RANDOM_LEN = 6;  // what mkstemp puts in place of XXXXXX: letters and digits
+// The target's name is cut in the temporary name, so a temporary file of a target whose name is near
+// the host's limit of 255 bytes still fits.
+constexpr size_t TEMP_BASE_MAX = 200;
+
+static bool random_part(const char* p) {
+  for (size_t i = 0; i < TEMP_RANDOM_LEN; i++)
+    if (!isalnum(static_cast<unsigned char>(p[i]))) return false;
+  return true;
+}
+
+int fork_is_temp(const char* name) {
+  size_t n = strlen(name);
+  if (n < 1 + TEMP_MARK_LEN + TEMP_RANDOM_LEN || name[0] != '.') return 0;
+  const char* mark = name + n - TEMP_RANDOM_LEN - TEMP_MARK_LEN;
+  return memcmp(mark, TEMP_MARK, TEMP_MARK_LEN) == 0 && random_part(mark + TEMP_MARK_LEN);
+}
+
 int fork_temp_base(const char* name, std::string* base) {
   // "." + base + "." + the six letters or digits mkstemp puts in place of XXXXXX.
   size_t n = strlen(name);
-  if (n < 9 || name[0] != '.' || name[n - 7] != '.') return 0;
-  for (size_t i = n - 6; i < n; i++)
-    if (!isalnum(static_cast<unsigned char>(name[i]))) return 0;
+  if (n < 9 || name[0] != '.' || name[n - 7] != '.' || !random_part(name + n - 6)) return 0;
   *base = std::string(name + 1, n - 8);
   return 1;
+}
+
+int fork_temp_create(const std::string& target, std::string* tmp) {
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  base = base.substr(0, TEMP_BASE_MAX);
+  *tmp = dir + "/." + base + TEMP_MARK + "XXXXXX";
+  int fd = mkstemp(tmp->data());
+  // A file system that refuses ':' in names (FAT, for one) gets the plain form, which start-up
+  // removes only for the program's own files.
+  if (fd < 0 && errno == EINVAL) {
+    *tmp = dir + "/." + base + ".XXXXXX";
+    fd = mkstemp(tmp->data());
+  }
+  return fd;
 }
 
 int fork_save(const char* path, const uint8_t* bytes, size_t len) {
   // The temporary file sits beside the target, so the final rename never crosses a file system, and
   // its name starts with '.' so a leftover from a crash is not listed as one of the game's files.
-  std::string target(path);
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string tmp = dir + "/." + base + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
+  std::string tmp;
+  int fd = fork_temp_create(path, &tmp);
   if (fd < 0) return -1;
   mode_t mask = umask(0);
   umask(mask);

@@ -48,8 +48,15 @@ int fork_build(const ForkItem* items, size_t count, uint32_t attributes, std::ve
 // with the old file at path untouched and the temporary file removed.
 int fork_save(const char* path, const uint8_t* bytes, size_t len);
 
-// Whether a file name has the form of fork_save's temporary files (".NAME.XXXXXX", X a letter or
-// digit), and then the NAME of the file it was to replace. A kill during a save leaves one behind.
+// Makes the temporary file of a save of target beside it and opens it for writing: the file descriptor
+// (the name in tmp), or -1. The name is "." + target's name + ":saving:" + six letters or digits, a form
+// no name from a game has; a file system that refuses ':' gets the older form ".NAME.XXXXXX".
+int fork_temp_create(const std::string& target, std::string* tmp);
+
+// Whether a file name has the form of the temporary files of saves: a kill during a save leaves one.
+int fork_is_temp(const char* name);
+// Whether a file name has the older form ".NAME.XXXXXX" (X a letter or digit), and then the NAME of the
+// file it was to replace. Games and players can make names of this form too.
 int fork_temp_base(const char* name, std::string* base);
 
 // Reads a whole host file into buf (not unwrapped). Returns 0; FORK_TOO_LARGE, with nothing read, when

@@ -24,6 +24,7 @@
 #include "core/trap_internal.h"
 #include "cpu/m68k.h"
 #include "host/audio.h"
+#include "host/folder_lock.h"
 #include "host/host_window.h"
 #include "host/platform_files.h"
 #include "os/file_manager.h"
@@ -156,32 +157,69 @@ void save_folder(char* out, size_t size) {
           n, MAX_SAVE_PATH);
 }
 
+// Whether a file in the save folder has a sidecar file: every Mac file the game makes has one (Create
+// writes its Finder information, CreateResFile its resource fork), a save's temporary file never.
+bool has_sidecar(const std::filesystem::path& save, const std::string& name) {
+  return plat_exists((save / FS_RSRC_DIR / name).c_str()) || plat_exists((save / FS_FINF_DIR / name).c_str());
+}
+
 // A save interrupted by a kill or a power cut leaves its temporary file (the finished file it was to
 // replace is intact). At start the ones the program can tell as its own are removed, so the save folder
-// does not collect them: in the save folder every file of the temporary form (the settings file's, the
-// manual's, and those of documents copied in by the Open dialog: a name starting with '.' opens a
-// driver, not a file, so none of them holds anything of the game's), and in the ".rsrc" folder those
-// of the game's resource files whose Macintosh file exists. "Veldramo Manual.txt.tmp" is where earlier
-// versions wrote the manual.
-void remove_leftover_saves(const char* save) {
+// does not collect them: every file of the temporary form in the save folder and its sidecar folders,
+// a form no game or player makes. The older form ".NAME.XXXXXX", which earlier versions wrote and which
+// a game or a player may well use for a file of their own, only where it stands for one of the
+// program's files: beside the settings file or the manual when it is no Mac file of the game's, and in
+// the ".rsrc" folder when the Mac file NAME exists and the leftover's own name is no Mac file.
+// "Veldramo Manual.txt.tmp" is where earlier versions wrote the manual.
+void remove_leftover_saves(const char* save_dir) {
   namespace fs = std::filesystem;
+  const fs::path save(save_dir);
   std::error_code ec;
   std::vector<fs::path> leftovers;
   std::string base;
   const std::string old_manual_temp = std::string(FS_MANUAL_NAME) + ".tmp";
   for (const fs::directory_entry& e : fs::directory_iterator(save, ec)) {
     std::string name = e.path().filename().string();
-    if (name == old_manual_temp || fork_temp_base(name.c_str(), &base)) leftovers.push_back(e.path());
+    bool programs = fork_temp_base(name.c_str(), &base) && (base == FS_SETTINGS_NAME || base == FS_MANUAL_NAME) &&
+                    !has_sidecar(save, name);
+    if (fork_is_temp(name.c_str()) || name == old_manual_temp || programs) leftovers.push_back(e.path());
   }
-  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(save) / ".rsrc", ec)) {
-    std::string name = e.path().filename().string();
-    if (fork_temp_base(name.c_str(), &base) && plat_is_file((fs::path(save) / base).c_str()))
-      leftovers.push_back(e.path());
+  for (const char* sub : {FS_RSRC_DIR, FS_FINF_DIR}) {
+    for (const fs::directory_entry& e : fs::directory_iterator(save / sub, ec)) {
+      std::string name = e.path().filename().string();
+      bool games_fork = sub == FS_RSRC_DIR && fork_temp_base(name.c_str(), &base) &&
+                        plat_is_file((save / base).c_str()) && !plat_exists((save / name).c_str());
+      if (fork_is_temp(name.c_str()) || games_fork) leftovers.push_back(e.path());
+    }
   }
   for (const fs::path& p : leftovers) {
     if (!fs::is_regular_file(fs::symlink_status(p, ec))) continue;
     if (fs::remove(p, ec)) logf_("[rsrc] removed %s, left by an interrupted save\n", p.c_str());
   }
+}
+
+int g_save_lock = -1;  // the save folder's lock, held until the process ends
+
+// Every program running on a save folder holds a shared lock on it from start to exit. Leftovers of
+// interrupted saves are removed only by a program that holds the folder alone (an exclusive lock, taken
+// before its own first save), so a temporary file another running program is still writing is never
+// taken from it. Two programs on one folder each save whole files by rename: the last save wins.
+void claim_save_folder(const char* save) {
+  constexpr int SHARE_WAIT_MS = 2000;  // another program's clean-up holds the folder alone only briefly
+  if (!plat_is_dir(save)) return;
+  g_save_lock = plat_lock_open(save);
+  int r = g_save_lock < 0 ? -1 : plat_lock(g_save_lock, 1, 0);
+  if (r == 0) {
+    remove_leftover_saves(save);
+    r = plat_lock(g_save_lock, 0, SHARE_WAIT_MS);
+  } else if (r == PLAT_LOCK_BUSY) {
+    logf_("[fs] %s is in use by another running program; leftovers of interrupted saves are left for a later "
+          "start, and of a file both save, the last save is kept\n", save);
+    r = plat_lock(g_save_lock, 0, SHARE_WAIT_MS);
+  }
+  if (r != 0)
+    logf_("[fs] %s cannot be locked, so a program started on it later cannot tell this one runs; leftovers of "
+          "interrupted saves are left in it\n", save);
 }
 
 void set_window_icon() {
@@ -251,7 +289,7 @@ void hle_start(int argc, char** argv) {
   char save[700];
   save_folder(save, sizeof save);
   fs_init(save, folder);
-  remove_leftover_saves(save);
+  claim_save_folder(save);
   write_manual(save, vdr_manual, vdr_manual_len);
   char settings[800];
   snprintf(settings, sizeof settings, "%s/%s", save, FS_SETTINGS_NAME);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "core/host_tick.h"
+
 int (*g_plat_folder_stat)(const char* path, struct stat* st) = stat;
 
 namespace {
@@ -67,27 +69,39 @@ bool stamps_trusted(const FolderStamp& s, int64_t read_at_ns) {
   return read_at_ns - last_change >= (whole_seconds ? WHOLE_SECOND_TICK_NS : FINE_TICK_NS);
 }
 
-// An entry counts unless it is a folder; one that cannot be examined (it vanished, a dangling link)
-// counts. The entry's own type answers without a stat except for links and unknown types.
+// An entry counts unless it is a folder or cannot be examined (a dangling link, a loop of links, an
+// entry that vanished): the File Manager could describe no file by its name, so a pass over the indexes
+// would stop at it and the count would hold a file no index reaches. The entry's own type answers
+// without a stat except for links and unknown types.
 bool is_plain_entry(const std::string& dir, const struct dirent* e) {
   if (e->d_type == DT_DIR) return false;
   if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) return true;
   std::string full = dir + "/" + e->d_name;
   struct stat st;
-  return !(stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  return stat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// Reads the folder's plain files; false when it cannot be read. A quit pending before or during the
+// read stops it and answers as a folder that cannot be read: a pass of indexed calls over a huge folder
+// that changes all the time reads it at every call, and must not hold up the quit.
 bool read_folder(const char* dir, std::vector<std::string>* names) {
+  constexpr size_t QUIT_CHECK_EVERY = 256;  // entries between two looks at the quit flag
+  if (hle_quit_pending()) return false;
   DIR* d = opendir(dir);
   if (!d) return false;
   g_reads++;
   names->clear();
-  while (struct dirent* e = readdir(d)) {
+  bool whole = true;
+  for (size_t n = 1; struct dirent* e = readdir(d); n++) {
+    if (n % QUIT_CHECK_EVERY == 0 && hle_quit_pending()) {
+      whole = false;
+      break;
+    }
     if (e->d_name[0] == '.') continue;  // also "." and ".."
     if (is_plain_entry(dir, e)) names->push_back(e->d_name);
   }
   closedir(d);
-  return true;
+  return whole;
 }
 
 // The listing of dir as it is now, or null when dir cannot be read.

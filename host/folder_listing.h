@@ -8,8 +8,9 @@
 #include <cstdint>
 
 // The n-th plain file of dir, counted from 1: 1 with its name in out (cut to out_size - 1 characters),
-// 0 when there is none. Folders and names beginning with '.' are skipped; an entry that cannot be
-// examined (a dangling link) counts.
+// 0 when there is none. Folders, names beginning with '.' and entries that cannot be examined (a
+// dangling link, a loop of links) are skipped. While a quit is pending a folder that has to be read
+// again answers as one that cannot be read: 0.
 int plat_nth_file(const char* dir, int n, char* out, int out_size);
 // How many plain files plat_nth_file lists in dir (0 when dir cannot be read).
 int plat_file_count(const char* dir);

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/host_tick.h"
+#include "core/resource_fork.h"
+
 static bool is_folder(const struct stat& st) { return S_ISDIR(st.st_mode); }
 
 // Makes every missing folder along the path; both '/' and '\' separate folders.
@@ -75,8 +78,9 @@ FILE* plat_open_regular(const char* path) {
 
 // The copy goes to a temporary file beside the destination and replaces it only once every byte is
 // written and closed, so a failed copy (or a copy of a file onto itself) never damages the destination.
-// The temporary file is named as every save's is, "." + the destination's name + "." + six letters
-// or digits, so a copy killed halfway leaves a file that start-up recognises and removes.
+// The temporary file is named as every save's is, so a copy killed halfway leaves a file that start-up
+// recognises and removes. A copy of a large file stops between blocks when a quit is pending, as a
+// failed one does.
 int plat_copy(const char* src, const char* dst) {
   FILE* in = plat_open_regular(src);
   if (!in) return -1;
@@ -86,10 +90,8 @@ int plat_copy(const char* src, const char* dst) {
     fclose(in);
     return -1;
   }
-  std::string target(dst);
-  size_t name_at = target.rfind('/') + 1;  // 0 when there is no folder part (npos + 1)
-  std::string tmp = target.substr(0, name_at) + "." + target.substr(name_at) + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
+  std::string tmp;
+  int fd = fork_temp_create(dst, &tmp);
   FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!out) {
     if (fd >= 0) {
@@ -102,11 +104,8 @@ int plat_copy(const char* src, const char* dst) {
   static char buf[65536];
   bool ok = true;
   size_t n;
-  while ((n = fread(buf, 1, sizeof buf, in)) > 0) {
-    if (fwrite(buf, 1, n, out) != n) {
-      ok = false;
-      break;
-    }
+  while (ok && (n = fread(buf, 1, sizeof buf, in)) > 0) {
+    if (g_fork_fwrite(buf, n, out) != n || hle_quit_pending()) ok = false;
   }
   if (ferror(in)) ok = false;
   fclose(in);

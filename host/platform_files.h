@@ -15,7 +15,8 @@ int plat_truncate(FILE* f, int64_t length);  // 0 or -1; the stream position is 
 // A regular file (a link to one included) opened for reading, never waiting in the open; null for
 // anything else: a folder, a named pipe, a device, a socket, or nothing at all.
 FILE* plat_open_regular(const char* path);
-// Copies a regular file's bytes: 0, or -1 with the destination untouched.
+// Copies a regular file's bytes: 0, or -1 with the destination untouched (also when a quit became
+// pending during the copy). Writes go through g_fork_fwrite, as every save's do.
 int plat_copy(const char* src, const char* dst);
 int plat_same_file(const char* a, const char* b);  // 1 when both paths reach one file (device and inode)
 void plat_exe_dir(char* out, int size);       // folder of the running executable, "." when unknown

@@ -75,7 +75,10 @@ void put_name(uint32_t pb, const std::string& s) {
   for (uint32_t i = 0; i < n; i++) wb(at + 1 + i, uint8_t(s[i]));
 }
 
-uint32_t physical_length(int64_t size) { return uint32_t((size + 511) & ~int64_t(511)); }
+// A fork longer than the File Manager addresses reports the longest length it does: a length field is
+// never negative to the game, and the physical length is never below the logical one.
+uint32_t logical_length(int64_t size) { return uint32_t(size < FS_MAX_LENGTH ? size : FS_MAX_LENGTH); }
+uint32_t physical_length(int64_t size) { return logical_length((size + 511) & ~int64_t(511)); }
 
 // The host name the call describes: by index for a get with ioFDirIndex above 0 (the name is then
 // handed back), by ioNamePtr otherwise.
@@ -110,11 +113,11 @@ void get_file_info(uint32_t pb, const std::string& name) {
   int64_t size = 0, ctime = 0, mtime = 0;
   plat_stat(fs_data_path(name).c_str(), &size, &ctime, &mtime);
   wl(pb + IO_FLNUM, 1);
-  wl(pb + IO_FLLGLEN, uint32_t(size));
+  wl(pb + IO_FLLGLEN, logical_length(size));
   wl(pb + IO_FLPYLEN, physical_length(size));
   int64_t rsize = 0;
   if (plat_stat(fs_side_path(FS_RSRC_DIR, name).c_str(), &rsize, nullptr, nullptr) == 0) {
-    wl(pb + IO_FLRLGLEN, uint32_t(rsize));
+    wl(pb + IO_FLRLGLEN, logical_length(rsize));
     wl(pb + IO_FLRPYLEN, physical_length(rsize));
   }
   wl(pb + IO_FLCRDAT, uint32_t(ctime) + MAC_EPOCH_OFFSET);

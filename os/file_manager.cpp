@@ -53,6 +53,12 @@ int64_t fsize(FILE* f) {
   return fstat(fileno(f), &st) == 0 ? int64_t(st.st_size) : 0;
 }
 
+// The length the game sees: a longer host file ends, for the game, where the File Manager's reach does.
+int64_t fork_length(FILE* f) {
+  int64_t n = fsize(f);
+  return n < FS_MAX_LENGTH ? n : FS_MAX_LENGTH;
+}
+
 // --- Opening ----------------------------------------------------------------------------------------
 
 int16_t open_driver(uint32_t name_ptr, uint32_t pb) {
@@ -107,17 +113,18 @@ int16_t seek(FILE* f, uint32_t pb) {
   switch (rw(pb + IO_POSMODE) & 3) {
     case 0: return fs_err::noErr;  // fsAtMark
     case 1: base = 0; break;       // fsFromStart
-    case 2: base = fsize(f); break;  // fsFromLEOF
+    case 2: base = fork_length(f); break;  // fsFromLEOF
     default: base = ftello(f); break;  // fsFromMark
   }
   int64_t pos = base + int32_t(rl(pb + IO_POSOFFSET));
-  if (pos < 0 || fseeko(f, off_t(pos), SEEK_SET) != 0) return fs_err::posErr;
+  if (pos < 0 || pos > FS_MAX_LENGTH || fseeko(f, off_t(pos), SEEK_SET) != 0) return fs_err::posErr;
   return fs_err::noErr;
 }
 
 // Read and Write move data between the file and emulated memory at ioBuffer. A range that would run
 // past the end of the 16 MB is cut there: nothing outside emulated memory is ever read or written, and
-// the game learns of the short transfer through ioActCount and eofErr or dskFulErr.
+// the game learns of the short transfer through ioActCount and eofErr or dskFulErr. A transfer also
+// stops where the File Manager's reach ends, so the mark never passes it.
 int16_t transfer(uint32_t pb, int write) {
   if (int16_t(rw(pb + IO_REFNUM)) == SOUND_REFNUM) {
     if (write) snd_driver_write(pb);
@@ -137,6 +144,8 @@ int16_t transfer(uint32_t pb, int write) {
   uint32_t want = rl(pb + IO_REQCOUNT);
   uint32_t room = RAM_SIZE - buf;
   uint32_t n = want < room ? want : room;
+  int64_t reach = FS_MAX_LENGTH - ftello(f);
+  if (reach < n) n = reach > 0 ? uint32_t(reach) : 0;
   size_t moved;
   int16_t result = fs_err::noErr;
   if (write) {
@@ -342,15 +351,18 @@ void fs_os_trap(uint32_t trap) {
     case 0x0B: r = rename_file(pb); plat_forget_listing(); break;
     case 0x11:  // GetEOF
       r = with_slot(pb, [](OpenFile* of, uint32_t p) {
-        wl(p + IO_MISC, uint32_t(fsize(of->file)));
+        wl(p + IO_MISC, uint32_t(fork_length(of->file)));
         return fs_err::noErr;
       });
       break;
     case 0x12:  // SetEOF
       // A file opened for reading only (or a host that refuses the cut) keeps its bytes: the game
-      // must not be told its file has the new length when it has not.
+      // must not be told its file has the new length when it has not. A length beyond the File
+      // Manager's reach is no room the volume has.
       r = with_slot(pb, [](OpenFile* of, uint32_t p) {
-        return plat_truncate(of->file, int64_t(rl(p + IO_MISC))) == 0 ? fs_err::noErr : fs_err::ioErr;
+        int64_t eof = rl(p + IO_MISC);
+        if (eof > FS_MAX_LENGTH) return fs_err::dskFulErr;
+        return plat_truncate(of->file, eof) == 0 ? fs_err::noErr : fs_err::ioErr;
       });
       break;
     case 0x18:  // GetFPos

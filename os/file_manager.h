@@ -10,6 +10,11 @@
 void fs_init(const char* save_dir, const char* game_dir);
 const char* fs_save_dir();
 
+// The longest fork the File Manager addresses: lengths and positions are signed 32-bit numbers. A
+// longer host file is seen as this long: its lengths are reported as this, and reads, writes and
+// positions stop here.
+constexpr int64_t FS_MAX_LENGTH = 0x7FFFFFFF;
+
 // The two sidecar folders inside the save folder.
 constexpr const char* FS_RSRC_DIR = ".rsrc";
 constexpr const char* FS_FINF_DIR = ".finf";

@@ -36,7 +36,7 @@ std::string pstring_at(uint32_t ptr) {
   return s.substr(0, s.find('\0'));
 }
 
-// True when both paths are regular files holding the same bytes.
+// True when both paths are regular files holding the same bytes; false when a quit stops the reading.
 bool same_bytes(const std::string& a, const std::string& b) {
   std::error_code ec;
   uintmax_t size_a = fs::file_size(a, ec);
@@ -46,6 +46,10 @@ bool same_bytes(const std::string& a, const std::string& b) {
   bool same = fb != nullptr;
   static char ba[65536], bb[65536];
   while (same) {
+    if (hle_quit_pending()) {  // a quit stops the comparison of two large files: no answer
+      same = false;
+      break;
+    }
     size_t na = fread(ba, 1, sizeof ba, fa), nb = fread(bb, 1, sizeof bb, fb);
     same = na == nb && memcmp(ba, bb, na) == 0 && !ferror(fa) && !ferror(fb);
     if (na == 0) break;
@@ -127,7 +131,8 @@ bool refuse_unusable(const std::string& path) {
 // until the disk is full. A file already at that place (reached through any form of its path) is
 // opened as it is. Nothing the program keeps for itself is ever replaced, and a different document of
 // that name, or what is left of one, is kept under a new name before the copy takes its place:
-// choosing a file to open never destroys another one.
+// choosing a file to open never destroys another one. A file longer than the File Manager addresses is
+// not copied, and a quit stops a copy under way; either answers as a cancel.
 bool place_in_save_folder(const std::string& path, const std::string& reply_name) {
   NameUse use = name_use(reply_name);
   if (use == NameUse::Unusable) return refuse_unusable(path);
@@ -143,6 +148,13 @@ bool place_in_save_folder(const std::string& path, const std::string& reply_name
           path.c_str());
     return false;
   }
+  std::error_code ec;
+  uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > uintmax_t(FS_MAX_LENGTH)) {
+    logf_("[sf] %s holds %ju bytes, more than a file of the game's can hold (%lld); answered as a cancel\n",
+          path.c_str(), size, static_cast<long long>(FS_MAX_LENGTH));
+    return false;
+  }
   if (same_bytes(path, dest)) return true;  // already there, byte for byte
   std::string kept;
   if (mac_file_present(host)) {
@@ -154,7 +166,10 @@ bool place_in_save_folder(const std::string& path, const std::string& reply_name
     }
   }
   if (plat_copy(path.c_str(), dest.c_str()) != 0) {
-    logf_("[sf] %s could not be copied into the save folder; answered as a cancel\n", path.c_str());
+    if (hle_quit_pending())
+      logf_("[sf] the copy of %s into the save folder was stopped by a quit; answered as a cancel\n", path.c_str());
+    else
+      logf_("[sf] %s could not be copied into the save folder; answered as a cancel\n", path.c_str());
     if (!kept.empty()) move_mac_file(kept, host);
     return false;
   }

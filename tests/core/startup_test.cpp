@@ -22,24 +22,50 @@ TEST(Startup, WithoutAGameFolderTheBuiltInGameRunsAndTheSaveFolderIsMade) {
   EXPECT_TRUE(fs::exists(r.save + "/Veldramo Manual.txt"));
 }
 
-// What an interrupted write of the manual left (its temporary file, or the fixed name earlier versions
-// wrote to) and what an interrupted copy of a document into the save folder left are removed at the
-// next start, which then writes the manual whole; the player's own files with similar names stay.
-TEST(Startup, WhatAnInterruptedManualWriteOrCopyLeftIsRemoved) {
-  fs::path save = fs::path(VDR_TEST_WORK) / "manual-leftovers-save";
+// What start-up removes from the save folder: the temporary files of interrupted saves, which it can
+// tell as its own, and nothing else. Files of a game's and a player's with names like the older
+// temporary form stay: that form is taken only for the program's own files.
+TEST(Startup, OnlyTheLeftoversOfInterruptedSavesAreRemoved) {
+  struct Case {
+    const char* path;  // in the save folder
+    bool removed;
+  };
+  const Case cases[] = {
+      {".Veldramo Manual.txt:saving:a1B2c3", true},  // an interrupted write of the manual
+      {".VDR Settings.rsrc:saving:Zz9Yy8", true},    // ... of the settings file
+      {".Letter:saving:x9Y8z7", true},               // ... of a copy by the Open dialog
+      {".rsrc/.Scores:saving:Q1w2E3", true},         // ... of a resource file of the game's
+      {".finf/.Letter:saving:R4t5Y6", true},         // ... of Finder information
+      {".Veldramo Manual.txt.a1B2c3", true},         // the older form, for the program's own files
+      {".VDR Settings.rsrc.Zz9Yy8", true},
+      {"Veldramo Manual.txt.tmp", true},             // where earlier versions wrote the manual
+      {".rsrc/.Scores.x9Y8z7", true},                // the older form beside the Mac file Scores
+      {".Scores.backup", false},                     // a file the game made with Create ...
+      {".finf/.Scores.backup", false},               // ... so it has its Finder information
+      {".VDR Settings.rsrc.backup", false},          // the same, named after the settings file
+      {".finf/.VDR Settings.rsrc.backup", false},
+      {".Tiles.backup", false},                      // a resource file the game made ...
+      {".rsrc/.Tiles.backup", false},                // ... whose fork looks like one of Tiles's saves
+      {"Tiles", false},
+      {"Scores", false},
+      {".notes.backup", false},                      // the player's own files
+      {".Letter.x9Y8z7", false},
+      {"Veldramo Manual.txt.bak", false},
+      {".Veldramo Manual.txt.notes", false},
+      {"Letter.x9Y8z7", false},
+  };
+  fs::path save = fs::path(VDR_TEST_WORK) / "leftovers-save";
   fs::remove_all(save);
-  fs::create_directories(save);
-  const char* leftovers[] = {".Veldramo Manual.txt.a1B2c3", "Veldramo Manual.txt.tmp", ".Letter.x9Y8z7"};
-  const char* players[] = {"Veldramo Manual.txt.bak", ".Veldramo Manual.txt.notes", "Letter.x9Y8z7"};
-  for (const char* name : leftovers) std::ofstream(save / name) << "half a manual";
-  for (const char* name : players) std::ofstream(save / name) << "mine";
-  ProgramRun r = run_program("manual-leftovers", {}, {{"VDR_MAXSLICES", "1"}, {"VDR_SAVE", save.string()}});
+  fs::create_directories(save / ".rsrc");
+  fs::create_directories(save / ".finf");
+  for (const Case& c : cases) std::ofstream(save / c.path) << "some bytes";
+  ProgramRun r = run_program("leftovers", {}, {{"VDR_MAXSLICES", "1"}, {"VDR_SAVE", save.string()}});
   EXPECT_EQ(r.status, 0) << r.log;
-  for (const char* name : leftovers) {
-    EXPECT_FALSE(fs::exists(save / name)) << name;
-    EXPECT_TRUE(has(r.log, "[rsrc] removed " + (save / name).string() + ", left by an interrupted save\n")) << r.log;
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs::exists(save / c.path), !c.removed) << c.path;
+    std::string line = "[rsrc] removed " + (save / c.path).string() + ", left by an interrupted save\n";
+    EXPECT_EQ(has(r.log, line), c.removed) << c.path;
   }
-  for (const char* name : players) EXPECT_TRUE(fs::exists(save / name)) << name;
   EXPECT_GT(fs::file_size(save / "Veldramo Manual.txt"), 1000u);
 }
 

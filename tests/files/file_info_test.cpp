@@ -5,8 +5,10 @@
 
 #include "core/resource_fork.h"
 #include "host/folder_listing.h"
+#include "host/host_input.h"
 #include "host/platform_files.h"
 #include "tests/files/file_fixture.h"
+#include "tests/host/child_process.h"
 #include "tests/host/folder_stamps.h"
 
 namespace {
@@ -103,6 +105,42 @@ TEST_F(FileInfo, LengthsOfBothForks) {
   EXPECT_EQ(rl(PB + 54), 0u);
 }
 
+// A fork longer than the File Manager addresses (its lengths and positions are signed 32-bit numbers)
+// is seen as $7FFFFFFF bytes long: no length or position the game is given is ever negative, reads end
+// there with eofErr, and neither a write nor SetEOF goes beyond it. The files are sparse, so they take
+// no room on the disk.
+TEST_F(FileInfo, AForkLongerThanTheFileManagerAddressesIsSeenAsItsLongestLength) {
+  constexpr uint32_t MAX = 0x7FFFFFFF;
+  for (uint64_t size : {uint64_t(MAX), uint64_t(MAX) + 1, uint64_t(3) << 30, (uint64_t(4) << 30) + 1}) {
+    std::string label = std::to_string(size) + " bytes";
+    for (const fs::path& p : {save() / "Huge", save() / ".rsrc" / "Huge"}) {
+      write_file(p.string(), "");
+      fs::resize_file(p, size);
+    }
+    ASSERT_EQ(call(GetFileInfo, "Huge"), 0) << label;
+    for (uint32_t field : {54u, 58u, 64u, 68u}) EXPECT_EQ(rl(PB + field), MAX) << label << ", field at " << field;
+
+    int16_t ref = open_file("Huge");
+    ASSERT_EQ(ref_call(GetEOF, ref), 0) << label;
+    EXPECT_EQ(rl(PB + 28), MAX) << label;
+    EXPECT_EQ(io(SetFPos, ref, 0, 2, -10), 0) << label;  // fsFromLEOF
+    memset(g_ram + BUF, 0xEE, 100);
+    EXPECT_EQ(io(Read, ref, 100, 0), -39) << label;  // eofErr
+    EXPECT_EQ(rl(PB + 40), 10u) << label;
+    EXPECT_EQ(rl(PB + 46), MAX) << label;
+    EXPECT_EQ(g_ram[BUF + 9], 0) << label;
+    EXPECT_EQ(g_ram[BUF + 10], 0xEE) << label;
+    EXPECT_EQ(io(Write, ref, 1, 0), -34) << label;  // dskFulErr: nothing beyond the last byte
+    EXPECT_EQ(rl(PB + 40), 0u) << label;
+    EXPECT_EQ(io(SetFPos, ref, 0, 3, 1), -40) << label;  // posErr: fsFromMark past the last byte
+    ASSERT_EQ(ref_call(GetFPos, ref), 0) << label;
+    EXPECT_EQ(rl(PB + 46), MAX) << label;
+    EXPECT_EQ(ref_call(SetEOF, ref, MAX + 1), -34) << label;
+    EXPECT_EQ(fs::file_size(save() / "Huge"), size) << label;
+    EXPECT_EQ(ref_call(Close, ref), 0);
+  }
+}
+
 TEST_F(FileInfo, FinderInformationIsKeptVerbatim) {
   ASSERT_EQ(call(Create, "Doc"), 0);
   ASSERT_EQ(call(GetFileInfo, "Doc"), 0);
@@ -189,6 +227,50 @@ TEST_F(FileInfo, IndexedListingMatchesTheVolumeFileCount) {
   ww(PB + 28, 0xFFFF);
   EXPECT_EQ(again(GetFileInfo), 0);
   EXPECT_EQ(rl(PB + 54), 4u);
+}
+
+// An entry that cannot be examined (a dangling link, a loop of links) is no file of the volume: a pass
+// of indexed GetFileInfo sees every file, and GetVolInfo counts those same files. A link to a file is
+// a file.
+TEST_F(FileInfo, EntriesThatCannotBeExaminedAreLeftOutOfTheListingAndTheCount) {
+  std::set<std::string> files;
+  for (int i = 0; i < 40; i++) {
+    std::string n = "file " + std::to_string(i);
+    write_file((save() / n).string(), n);
+    files.insert(n);
+  }
+  fs::create_symlink("nowhere", save() / "dangling");
+  fs::create_symlink("loop b", save() / "loop a");
+  fs::create_symlink("loop a", save() / "loop b");
+  fs::create_symlink("itself", save() / "itself");
+  fs::create_symlink("file 7", save() / "link to a file");
+  files.insert("link to a file");
+  EXPECT_EQ(indexed_names(), files);
+}
+
+// A quit stops a pass of indexed GetFileInfo over a huge folder that has to be read again at every call
+// (its stamps lie in the future, so no listing of it is kept): from the call after the quit on, every
+// call answers fnfErr at once, as past the last file, and GetVolInfo counts no file. It runs in a
+// child, where the quit reaches no other test; the child is stopped after 10 seconds.
+TEST_F(FileInfo, AQuitEndsAPassOverAHugeFolderAtOnce) {
+  constexpr int FILES = 20000;
+  constexpr int QUIT_AT = 40;  // the call during which SIGTERM comes
+  for (int i = 0; i < FILES; i++) write_file((save() / ("Saved game " + std::to_string(i))).string(), "");
+  int seen = run_in_child([this] {
+    host_catch_quit_signals();
+    pin_folder_stamps(stamp_ago(-3600 * SECOND_NS, false));
+    g_plat_folder_stat = [](const char* path, struct stat* st) {
+      static int calls;
+      if (++calls == QUIT_AT) raise(SIGTERM);
+      return pinned_folder_stat(path, st);
+    };
+    int n = 0;
+    while (get_indexed(int16_t(n + 1)) == 0) n++;
+    memset(g_ram + PB, 0, 100);
+    again(GetVolInfo);
+    return rw(PB + 40) == 0 ? n : 255;
+  }, 1 << 20, OverLimit::Fails);
+  EXPECT_EQ(seen, QUIT_AT - 1) << "-1: the pass went on after the quit; 255: GetVolInfo counted files";
 }
 
 // The program's own Create, Rename and Delete (and the data file CreateResFile makes) are seen by the

@@ -40,14 +40,14 @@ class FolderListing : public TempDirTest {
     EXPECT_EQ(plat_file_count(dir.c_str()), int(names.size()));
     return names;
   }
-  // The folder's plain files as the host lists them now, read afresh: readdir's order, dot files and
-  // folders skipped, an entry that cannot be examined counted.
+  // The folder's plain files as the host lists them now, read afresh: readdir's order, dot files,
+  // folders and entries that cannot be examined skipped.
   std::vector<std::string> host_listing() const {
     std::vector<std::string> names;
     DIR* d = opendir(dir.c_str());
     while (struct dirent* e = d ? readdir(d) : nullptr) {
       struct stat st;
-      if (e->d_name[0] == '.' || (stat(path(e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))) continue;
+      if (e->d_name[0] == '.' || stat(path(e->d_name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
       names.push_back(e->d_name);
     }
     if (d) closedir(d);
@@ -70,7 +70,7 @@ class FolderListing : public TempDirTest {
 TEST_F(FolderListing, ChangesByAnotherProcessAreSeenAtTheNextCall) {
   for (const char* n : {"alpha", "beta", "gamma", "delta"}) touch(n);
   ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);  // cannot be examined: still counts
+  ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);  // cannot be examined: no file
   ASSERT_EQ(symlink("sub", path("link to sub").c_str()), 0);   // a link to a folder is a folder
   struct Change {
     const char* what;
@@ -95,7 +95,7 @@ TEST_F(FolderListing, ChangesByAnotherProcessAreSeenAtTheNextCall) {
     ASSERT_EQ(finish(child.pid, 10000), 0) << c.what;
     EXPECT_EQ(listing(), host_listing()) << c.what;
   }
-  EXPECT_EQ(host_listing().size(), 5u);  // delta, epsilon, zeta, eta and the dangling link
+  EXPECT_EQ(host_listing().size(), 4u);  // delta, epsilon, zeta and eta
 }
 
 // Where the folder's stamps cannot tell a change from no change (a change within the tick of the last

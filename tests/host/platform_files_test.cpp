@@ -102,21 +102,21 @@ TEST_F(PlatFiles, NthFileListsPlainFilesOnly) {
   ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
   write("x", "");
   write("y", "");
-  ASSERT_EQ(symlink("gone", path("z").c_str()), 0);  // cannot be stat'ed: still counts
+  ASSERT_EQ(symlink("gone", path("z").c_str()), 0);  // cannot be examined: no file
   char name[64];
   std::set<std::string> seen;
-  for (int n = 1; n <= 3; n++) {
+  for (int n = 1; n <= 2; n++) {
     ASSERT_EQ(plat_nth_file(dir.c_str(), n, name, sizeof name), 1) << n;
     seen.insert(name);
   }
-  EXPECT_EQ(seen, (std::set<std::string>{"x", "y", "z"}));
-  EXPECT_EQ(plat_nth_file(dir.c_str(), 4, name, sizeof name), 0);
+  EXPECT_EQ(seen, (std::set<std::string>{"x", "y"}));
+  EXPECT_EQ(plat_nth_file(dir.c_str(), 3, name, sizeof name), 0);
   EXPECT_EQ(plat_nth_file(dir.c_str(), 0, name, sizeof name), 0);
   EXPECT_EQ(plat_nth_file(path("missing").c_str(), 1, name, sizeof name), 0);
   // A small buffer cuts the name.
   write("longname", "");
   bool cut = false;
-  for (int n = 1; n <= 4; n++) {
+  for (int n = 1; n <= 3; n++) {
     char small[5];
     ASSERT_EQ(plat_nth_file(dir.c_str(), n, small, sizeof small), 1);
     cut |= std::string(small) == "long";
@@ -189,7 +189,7 @@ TEST_F(PlatFiles, CopyTakesRegularFilesOnly) {
 }
 
 // A copy killed halfway leaves its temporary file beside the destination under the name every save's
-// temporary file has, ".NAME.XXXXXX", which start-up recognises as a leftover and removes.
+// temporary file has, which start-up recognises as a leftover and removes.
 TEST_F(PlatFiles, ACopyKilledHalfwayLeavesATemporaryFileNamedAsASavesIs) {
   write("src", std::string(100000, 'a'));
   EXPECT_EQ(run_in_child([&] { return plat_copy(path("src").c_str(), path("dst").c_str()); }, 40000, OverLimit::Kills), -1);
@@ -201,9 +201,8 @@ TEST_F(PlatFiles, ACopyKilledHalfwayLeavesATemporaryFileNamedAsASavesIs) {
   left.erase("..");
   left.erase("src");
   ASSERT_EQ(left.size(), 1u);
-  std::string base;
-  EXPECT_EQ(fork_temp_base(left.begin()->c_str(), &base), 1) << *left.begin();
-  EXPECT_EQ(base, "dst");
+  EXPECT_EQ(fork_is_temp(left.begin()->c_str()), 1) << *left.begin();
+  EXPECT_EQ(left.begin()->rfind(".dst", 0), 0u) << *left.begin();
 }
 
 TEST_F(PlatFiles, CopyFailsWhenWritesFail) {

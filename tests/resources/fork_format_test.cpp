@@ -2,6 +2,7 @@
 // bytes and limits, and the crash-safe file write.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/resource_fork.h"
+#include "os/file_manager.h"
 #include "tests/resources/fork_test_util.h"
 
 namespace fs = std::filesystem;
@@ -293,4 +295,52 @@ TEST_F(ForkSave, FailedWriteKeepsOldFile) {
   // A folder that is a plain file cannot hold the temporary file.
   write_file((dir / "plain").string(), "x");
   EXPECT_EQ(fork_save((dir / "plain" / "f.rsrc").c_str(), b, 4), -1);
+}
+
+// The name of the temporary file a save writes, read while it is being written.
+static std::string g_temp_name;
+static size_t naming_write(const void* p, size_t len, FILE* f) {
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(f));
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  g_temp_name = n > 0 ? fs::path(std::string(target, size_t(n))).filename().string() : "";
+  return fwrite(p, 1, len, f);
+}
+
+// A save's temporary file has a form no name a game gives can take (the File Manager's mapping of the
+// name itself comes out as another name), so start-up can tell it from any file of the game's or the
+// player's; a target whose name is near the host's limit of 255 bytes is saved all the same.
+TEST_F(ForkSave, TheTemporaryFileHasAFormNoGameNameHas) {
+  const uint8_t b[] = {7};
+  for (const std::string& base : {std::string("VDR Settings.rsrc"), std::string(250, 'n')}) {
+    g_fork_fwrite = naming_write;
+    g_temp_name.clear();
+    ASSERT_EQ(fork_save((dir / base).c_str(), b, 1), 0) << base.size();
+    EXPECT_EQ(read_file((dir / base).string()), "\x07");
+    EXPECT_EQ(fork_is_temp(g_temp_name.c_str()), 1) << g_temp_name;
+    EXPECT_EQ(g_temp_name.rfind("." + base.substr(0, 100), 0), 0u) << g_temp_name;
+    EXPECT_EQ(fork_is_temp(fs_host_name(g_temp_name).c_str()), 0) << fs_host_name(g_temp_name);
+  }
+  struct Case {
+    const char* name;
+    int temp;
+    const char* older_base;  // the NAME of the older form ".NAME.XXXXXX", null when it is not of that form
+  };
+  const Case cases[] = {
+      {".VDR Settings.rsrc:saving:a1B2c3", 1, nullptr},
+      {".Scores.backup", 0, "Scores"},
+      {".VDR Settings.rsrc.a1B2c3", 0, "VDR Settings.rsrc"},
+      {"x:saving:a1B2c3", 0, nullptr},   // no leading '.'
+      {".x:saving:a1B2c", 0, nullptr},   // five characters after the mark
+      {".x:saving:a1_2c3", 0, nullptr},  // not a letter or digit
+      {".x.a1_2c3", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fork_is_temp(c.name), c.temp) << c.name;
+    std::string base;
+    EXPECT_EQ(fork_temp_base(c.name, &base), c.older_base ? 1 : 0) << c.name;
+    if (c.older_base) {
+      EXPECT_EQ(base, c.older_base) << c.name;
+    }
+  }
 }

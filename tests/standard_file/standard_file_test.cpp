@@ -433,6 +433,63 @@ TEST_F(StandardFile, AFailedCopyAnswersNoFileAndKeepsTheOldOne) {
       << "the old files are back under their own names, and no temporary file is left";
 }
 
+// A quit during the copy of an opened document stops it: the reply is a cancel, the older document of
+// that name is back under its name, and neither a partial copy nor a temporary file is left. The quit
+// is a SIGTERM that comes while the first block is written; it runs in a child, where the quit reaches
+// no other test.
+TEST_F(StandardFile, AQuitStopsTheCopyAndAnswersCancel) {
+  fs::create_directory(dir / "other");
+  write_file((dir / "other" / "Big").string(), std::string(1 << 20, 'b'));
+  write_file((save() / "Big").string(), "old big");
+  pick((dir / "other" / "Big").string());
+  fs::path log_path = dir / "child.log";
+  int good_byte = run_in_child([this] {
+    host_catch_quit_signals();
+    g_fork_fwrite = [](const void* p, size_t len, FILE* f) {
+      raise(SIGTERM);
+      return fwrite(p, 1, len, f);
+    };
+    sf_get_file();
+    return good();
+  }, 1 << 24, OverLimit::Fails, log_path.c_str());
+  EXPECT_EQ(good_byte, 0);
+  std::string log = read_file(log_path.string());
+  EXPECT_NE(log.find("[sf] the copy of " + (dir / "other" / "Big").string() +
+                     " into the save folder was stopped by a quit; answered as a cancel\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(read_file((save() / "Big").string()).substr(0, 20), "old big");
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(save())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{".finf", ".rsrc", "Big"}));
+}
+
+// A document longer than a file of the game's can be (2 GB, the longest the File Manager addresses) is
+// not copied: the reply is a cancel, logged, and nothing is written. The files are sparse, so they take
+// no room on the disk.
+TEST_F(StandardFile, ADocumentTooLongForTheFileManagerAnswersCancel) {
+  fs::create_directory(dir / "other");
+  struct Case {
+    uintmax_t size;
+    bool refused;
+  };
+  // A file of 2 GB less one byte may be copied; here the child's limit on what it may write stops
+  // that copy as a full disk would, with the failure of a copy, not the refusal.
+  const Case cases[] = {{0x7FFFFFFFu, false}, {0x80000000u, true}, {3ull << 30, true}};
+  for (const Case& c : cases) {
+    fs::path src = dir / "other" / "Huge";
+    write_file(src.string(), "");
+    fs::resize_file(src, c.size);
+    pick(src.string());
+    std::string log;
+    EXPECT_EQ(sf_get_file_in_child(&log), 0) << c.size;
+    std::string refusal = "[sf] " + src.string() + " holds " + std::to_string(c.size) +
+                          " bytes, more than a file of the game's can hold (2147483647); answered as a cancel\n";
+    EXPECT_EQ(log.find(refusal) != std::string::npos, c.refused) << c.size << "\n" << log;
+    EXPECT_FALSE(fs::exists(save() / "Huge")) << c.size;
+  }
+}
+
 // The Save chooser gets the prompt and the proposed name as single arguments, whatever they hold, and
 // the folder picked there is not used: only the name comes back.
 TEST_F(StandardFile, SaveChooserArgumentsAndReply) {
