@@ -78,10 +78,21 @@ void rgn_record_round(PackedRect r, int ovalWidth, int ovalHeight) {
   if (RegionItem* it = append()) *it = RegionItem{ITEM_ROUND, r, ovalWidth, ovalHeight, 0, 0, 0, 0};
 }
 
+// The edges lo .. hi of a line's box along one axis: its points and one more, so that a vertical line's
+// box is not empty. The plane's last column and row (32767) hold no pixel, and a line's pixels lie
+// before its farthest point, so the box ends at 32767 at most and keeps the column or row before it:
+// it never wraps and is never empty.
+static void line_extent(int a, int b, int* lo, int* hi) {
+  *hi = std::clamp(std::max(a, b) + 1, -32767, 32767);
+  *lo = std::clamp(std::min(a, b), -32768, *hi - 1);
+}
+
 static PackedRect item_box(const RegionItem* it) {
   if (it->kind != ITEM_LINE) return it->rect;
-  return rect_make(std::min(it->vFrom, it->vTo), std::min(it->hFrom, it->hTo), std::max(it->vFrom, it->vTo) + 1,
-                   std::max(it->hFrom, it->hTo) + 1);
+  int top, left, bottom, right;
+  line_extent(it->vFrom, it->vTo, &top, &bottom);
+  line_extent(it->hFrom, it->hTo, &left, &right);
+  return rect_make(top, left, bottom, right);
 }
 
 // ---- Rasterising ----

@@ -128,6 +128,43 @@ TEST_F(Recording, AShapeTooWideForAMaskGivesItsBox) {
   EXPECT_EQ(rgn_bbox(rgn), rect_make(-32000, -32000, 32000, 32000));
 }
 
+// Lines reaching the edges of the 16-bit plane. A line's pixels lie left of its rightmost point and
+// above its lowest one, and the last column and row of the plane (32767) hold no pixel, so a line there
+// still bounds the region: two vertical lines at h = 0 and 10 fill the 10 columns between them, and
+// lines at h = 0, 100, 200 and 32767 fill columns 0-99 and 200-32766.
+TEST_F(Recording, LinesAtTheEdgesOfThePlaneKeepTheirPixels) {
+  const int W = 32767, M = -32768;
+  struct Line {
+    int h0, v0, h1, v1;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;
+    std::vector<PackedRect> want;  // the region as a union of rectangles
+  };
+  std::vector<PackedRect> triangle;  // row v holds columns v .. 32766
+  for (int v = W - 20; v < W; v++) triangle.push_back(rect_make(v, v, v + 1, W));
+  const Case cases[] = {
+      {"two vertical lines down to 32767", {{0, 0, 0, W}, {10, 0, 10, W}}, {rect_make(0, 0, W, 10)}},
+      {"vertical lines at 0, 100, 200, 32767", {{0, 0, 0, 10}, {100, 0, 100, 10}, {200, 0, 200, 10}, {W, 0, W, 10}},
+       {rect_make(0, 0, 10, 100), rect_make(0, 200, 10, W)}},
+      {"a line at 32767 alone with one at 32766", {{W, 0, W, 5}, {W - 1, 0, W - 1, 5}}, {rect_make(0, W - 1, 5, W)}},
+      {"lines from the top edge to the bottom edge", {{M, M, M, W}, {-32700, M, -32700, W}}, {rect_make(M, M, W, -32700)}},
+      {"a diagonal to the corner closed by the last column", {{W - 20, W - 20, W, W}, {W, W - 20, W, W}}, triangle},
+  };
+  for (const Case& c : cases) {
+    rgn_record_begin();
+    for (const Line& l : c.lines) qd_line(port, l.h0, l.v0, l.h1, l.v1);
+    rgn_record_end(rgn);
+    uint32_t want = rgn_new(), part = rgn_new();
+    for (PackedRect r : c.want) {
+      rgn_set_rect(part, r);
+      rgn_op(want, want, part, 1);
+    }
+    EXPECT_EQ(region_bytes(rgn), region_bytes(want)) << c.what;
+  }
+}
+
 // The scan-line fill against the rule it implements, over seeded random polygons: a pixel is inside
 // when an odd number of the crossings of its row's centre lies at or left of the pixel's centre, the
 // crossings counted over every sloped line in recording order (here far fewer than 510 per row).
