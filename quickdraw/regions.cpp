@@ -63,13 +63,16 @@ uint32_t rgn_size(uint32_t rgn) {
 // Regions in normal form have equal bytes exactly when they have equal pixels. The bytes compared are
 // the region's own (rgn_size), never more than its header and mask: an overwritten handle size would
 // otherwise compare megabytes of whatever follows the region in the heap.
+// A nil handle or nil master pointer reads as the empty region, whose bytes are these.
 int rgn_equal(uint32_t a, uint32_t b) {
-  uint32_t n = rgn_size(a);
-  if (n != rgn_size(b)) return 0;
+  static const uint8_t EMPTY[RGN_RECT_SIZE] = {0, RGN_RECT_SIZE};
   uint32_t pa = block_of(a), pb = block_of(b);
-  if (pa + n <= RAM_SIZE && pb + n <= RAM_SIZE) return memcmp(g_ram + pa, g_ram + pb, n) == 0;
+  uint32_t n = pa ? rgn_size(a) : RGN_RECT_SIZE;
+  if (n != (pb ? rgn_size(b) : RGN_RECT_SIZE)) return 0;
+  auto byte = [](uint32_t p, uint32_t i) { return p ? rb(p + i) : EMPTY[i]; };
+  if (pa && pb && pa + n <= RAM_SIZE && pb + n <= RAM_SIZE) return memcmp(g_ram + pa, g_ram + pb, n) == 0;
   for (uint32_t i = 0; i < n; i++)
-    if (rb(pa + i) != rb(pb + i)) return 0;
+    if (byte(pa, i) != byte(pb, i)) return 0;
   return 1;
 }
 
@@ -420,6 +423,19 @@ static bool result_box(uint32_t a, const RegionView& va, uint32_t b, const Regio
   return true;
 }
 
+// dst := the pixels of a mask region (seen through its view), in normal form: its box, rgnSize and the
+// bits past its width are rewritten, since a region the game wrote itself may have a box larger than
+// its pixels, a full box stored as a mask or stray bits. Its own box always has room for a mask. Without
+// a buffer nothing is written.
+static void copy_pixels(uint32_t src, const RegionView& view, uint32_t dst) {
+  RegionMask m;
+  if (mask_init(&m, view.bbox)) {
+    to_mask(src, &m);
+    from_mask(dst, &m);
+  }
+  mask_free(&m);
+}
+
 void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
   // The boxes as the readers see them, so that a damaged region's masks stay as small as its block.
   RegionView va, vb;
@@ -437,8 +453,8 @@ void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
   // region combined with a wide-open clip rectangle is the common case).
   bool a_covers_b = va.isRect && !rect_empty(bb) && rect_sect(ba, bb) == bb;
   bool b_covers_a = vb.isRect && !rect_empty(ba) && rect_sect(ba, bb) == ba;
-  if (op == 0 && a_covers_b) return rgn_copy(b, dst);
-  if (op == 0 && b_covers_a) return rgn_copy(a, dst);
+  if (op == 0 && a_covers_b) return copy_pixels(b, vb, dst);
+  if (op == 0 && b_covers_a) return copy_pixels(a, va, dst);
   if (op == 1 && a_covers_b) return rgn_set_rect(dst, ba);
   if (op == 1 && b_covers_a) return rgn_set_rect(dst, bb);
   if (op == 2 && b_covers_a) return rgn_set_rect(dst, 0);

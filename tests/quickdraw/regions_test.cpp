@@ -408,6 +408,69 @@ TEST_F(Regions, InsetAndOffsetMatchThePixelSetModel) {
   }
 }
 
+// A region a game wrote itself need not be in normal form. An intersection with a rectangle covering
+// its box has its pixels, and is stored in normal form whichever operand the rectangle is and whatever
+// the destination, so that EqualRgn finds it equal to the same pixels made any other way.
+TEST_F(Regions, IntersectionWithACoveringRectangleIsInNormalForm) {
+  Pixels oval = pixels_of([] {
+    uint32_t r = rgn_new();
+    rgn_from_oval(r, rect_make(0, 0, 4, 4));
+    return r;
+  }());
+  Pixels full;
+  for (int v = 2; v < 5; v++)
+    for (int h = 1; h < 7; h++) full.insert({v, h});
+  struct Case {
+    const char* what;
+    Pixels pixels;
+    PackedRect box;       // the box written, larger than the pixels or just theirs
+    bool spare_bits;      // the bits past the width at the end of each row set
+    int size = 0;         // rgnSize written instead of the right one, when not 0
+  };
+  const Case cases[] = {
+      {"oval with a larger box", oval, rect_make(-2, -3, 7, 9), false},
+      {"oval with spare bits set", oval, rect_make(0, 0, 4, 4), true},
+      {"oval with a wrong rgnSize", oval, rect_make(0, 0, 4, 4), false, 0x7FFF},
+      {"full box stored as a mask", full, rect_make(2, 1, 5, 7), false},
+  };
+  uint32_t wide = rect_rgn(-32767, -32767, 32767, 32767), d = rgn_new();
+  for (const Case& c : cases) {
+    uint32_t game = rgn_new();
+    write_mask_region(game, c.pixels, c.box);
+    uint32_t at = rl(game) & ADDR_MASK;
+    int rowBytes = (rect_right(c.box) - rect_left(c.box) + 7) / 8;
+    if (c.spare_bits)
+      for (int r = 0; r < rect_bottom(c.box) - rect_top(c.box); r++) wb(at + 10 + r * rowBytes + rowBytes - 1, rb(at + 10 + r * rowBytes + rowBytes - 1) | 0x0F);
+    if (c.size) ww(at, c.size);
+    const std::vector<uint8_t> want = normal_form(c.pixels);
+    rgn_op(d, wide, game, 0);
+    EXPECT_EQ(region_bytes(d), want) << c.what << ", wide-open rectangle first";
+    rgn_op(d, game, wide, 0);
+    EXPECT_EQ(region_bytes(d), want) << c.what << ", wide-open rectangle second";
+    uint32_t same = rgn_new();
+    rgn_copy(game, same);
+    rgn_op(same, wide, same, 0);
+    EXPECT_EQ(region_bytes(same), want) << c.what << ", into the region itself";
+    uint32_t other = rgn_new();  // the same pixels, made by a union
+    rgn_op(other, same, rgn_new(), 1);
+    EXPECT_TRUE(rgn_equal(d, other)) << c.what;
+  }
+}
+
+// A nil handle, and a handle whose master pointer is nil, read as the empty region everywhere,
+// EqualRgn included.
+TEST_F(Regions, NilRegionsEqualTheEmptyRegion) {
+  uint32_t nil_master = mm_newptr(4, 1);  // a "handle" whose master pointer is 0
+  uint32_t empty = rgn_new(), square = rect_rgn(0, 0, 2, 2);
+  for (uint32_t nil : {0u, nil_master}) {
+    EXPECT_TRUE(rgn_equal(nil, empty)) << nil;
+    EXPECT_TRUE(rgn_equal(empty, nil)) << nil;
+    EXPECT_TRUE(rgn_equal(nil, 0)) << nil;
+    EXPECT_FALSE(rgn_equal(nil, square)) << nil;
+    EXPECT_FALSE(rgn_equal(square, nil)) << nil;
+  }
+}
+
 // With masks limited to a few hundred or thousand bytes, small regions take the paths of large working boxes: the
 // result's tight box is found from the operands, without a mask of the working box, and the result is
 // exact when its mask is within the limit and its tight box otherwise. InsetRgn goes through each of
