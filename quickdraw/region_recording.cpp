@@ -331,13 +331,15 @@ static void sweep_row(Sweep* s, int y, std::vector<int32_t>* out) {
 
 // Goes down rows top .. bottom - 1 in bands: row(y0, y1, corners) is called for one row with the
 // corners the row-by-row items make on it, or for the rows up to the next start of an item or the next
-// stop(y0) when none is active.
+// stop(y0) when none is active. A row of thousands of ovals takes a third of a millisecond, so a quit
+// is looked for at every row: false when the sweep stopped on one.
 template <typename Stop, typename Row>
-static void sweep_rows(const Raster& r, int top, int bottom, Stop stop, Row row) {
+static bool sweep_rows(const Raster& r, int top, int bottom, Stop stop, Row row) {
   Sweep s;
   sweep_init(&s, &r);
   std::vector<int32_t> q;
   for (int y = top; y < bottom;) {
+    if (rgn_quit_pending()) return false;
     sweep_to(&s, y);
     q.clear();
     if (sweep_busy(&s)) {
@@ -350,6 +352,7 @@ static void sweep_rows(const Raster& r, int top, int bottom, Stop stop, Row row)
       y = next;
     }
   }
+  return true;
 }
 
 // A set of columns lo .. hi with the lowest and highest found by a summary word per 64 words.
@@ -391,7 +394,8 @@ static int cs_highest(const ColumnSet* c) {
 
 // The tight box of the recording within box, without a mask: going down the rows, the corners toggle
 // the boundaries of a set of columns, and a row holds pixels from its lowest boundary to its highest.
-static PackedRect find_tight(const Raster& r, PackedRect box) {
+// False when a quit stopped it.
+static bool find_tight(const Raster& r, PackedRect box, PackedRect* tight) {
   int left = rect_left(box), right = rect_right(box);
   auto column = [&](int x) { return std::clamp(x, left, right); };
   std::vector<Corner> corners = r.corners;
@@ -401,12 +405,13 @@ static PackedRect find_tight(const Raster& r, PackedRect box) {
   size_t next = 0;
   PackedRect t = 0;
   auto stop = [&](int) { return next < corners.size() ? corners[next].y : INT_MAX; };
-  sweep_rows(r, rect_top(box), rect_bottom(box), stop, [&](int y0, int y1, const std::vector<int32_t>& q) {
+  bool done = sweep_rows(r, rect_top(box), rect_bottom(box), stop, [&](int y0, int y1, const std::vector<int32_t>& q) {
     for (; next < corners.size() && corners[next].y <= y0; next++) cs_toggle(&cols, column(corners[next].x));
     for (int32_t x : q) cs_toggle(&cols, column(x));
     if (cols.nonzero) t = rgn_box_union(t, rect_make(y0, cs_lowest(&cols), y1, cs_highest(&cols)));
   });
-  return t;
+  *tight = t;
+  return done;
 }
 
 // Toggles the corner at (x, y) in a mask of corners: a corner left of or above the box is on its edge
@@ -443,13 +448,15 @@ static void corners_to_pixels(RegionMask* m) {
   }
 }
 
+// The recording is over from the start: a quit that stops the rasterising leaves the region empty and
+// nothing open.
 void rgn_record_end(uint32_t rgn) {
   g_recording = 0;
   Raster r = make_raster();
   PackedRect box = r.box;
   // A box too large for a mask: the region's own tight box, which needs a mask only if it is not too
   // large itself.
-  if (!rect_empty(box) && !mask_fits(box)) box = find_tight(r, box);
+  if (!rect_empty(box) && !mask_fits(box) && !find_tight(r, box, &box)) return rgn_set_rect(rgn, 0);
   if (rect_empty(box) || !mask_fits(box)) return rgn_set_rect(rgn, box);
   RegionMask m;
   if (!mask_init(&m, box)) {  // no mask: the region is left as it was
@@ -457,11 +464,15 @@ void rgn_record_end(uint32_t rgn) {
     return;
   }
   for (const Corner& c : r.corners) corner_toggle(&m, c.x, c.y);
-  sweep_rows(r, m.top, m.top + m.height, [](int) { return INT_MAX; },
-             [&](int y, int, const std::vector<int32_t>& q) {
-               for (int32_t x : q) corner_toggle(&m, x, y);
-             });
-  corners_to_pixels(&m);
-  from_mask(rgn, &m);
+  bool done = sweep_rows(r, m.top, m.top + m.height, [](int) { return INT_MAX; },
+                         [&](int y, int, const std::vector<int32_t>& q) {
+                           for (int32_t x : q) corner_toggle(&m, x, y);
+                         });
+  if (done) {
+    corners_to_pixels(&m);
+    from_mask(rgn, &m);
+  } else {
+    rgn_set_rect(rgn, 0);
+  }
   mask_free(&m);
 }

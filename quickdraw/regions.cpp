@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/host_tick.h"
 #include "core/memory.h"
 #include "core/memory_manager.h"
 
@@ -108,6 +109,12 @@ int rgn_contains(uint32_t rgn, int h, int v) {
 }
 
 int rgn_empty(uint32_t rgn) { return rect_empty(rgn_bbox(rgn)); }
+
+static int (*g_quit_probe)() = nullptr;
+
+int rgn_quit_pending() { return g_quit_probe ? g_quit_probe() : hle_quit_pending(); }
+
+void rgn_set_quit_probe(int (*probe)()) { g_quit_probe = probe; }
 
 // ---- Scratch masks ----
 
@@ -495,26 +502,155 @@ void rgn_offset(uint32_t rgn, int dh, int dv) {
   rect_put(b + 2, rect_make(rect_top(r) + dv, rect_left(r) + dh, rect_bottom(r) + dv, rect_right(r) + dh));
 }
 
-// One axis of InsetRgn on a mask, as runs of set pixels: a positive amount shrinks each run by d at
-// both ends (a pixel stays when its whole window lies in the run), a negative one grows it by -d
-// within the box. Horizontal runs are rows; vertical ones are handled a whole row of bytes at a time
-// below. A grown run starts where the ones before it have not already set the row, so each byte is
-// written about once however far the runs grow.
-static void inset_rows(const RegionMask* in, RegionMask* out, int d) {
-  for (int r = 0; r < in->height; r++) {
-    const uint8_t* row = in->data + static_cast<size_t>(r) * in->rowBytes;
-    uint8_t* orow = out->data + static_cast<size_t>(r) * out->rowBytes;
-    int c = 0, covered = 0;
-    while (c < in->width) {
-      if (!row[c >> 3] && !(c & 7)) { c += 8; continue; }
-      if (!((row[c >> 3] >> (7 - (c & 7))) & 1)) { c++; continue; }
-      int a = c;
-      while (c < in->width && ((row[c >> 3] >> (7 - (c & 7))) & 1)) c++;
-      int lo = std::max(a + d, covered), hi = std::min(c - d, in->width);
-      row_span(orow, std::max(lo, 0), hi, SPAN_SET);
-      covered = std::max(covered, hi);
+// ---- InsetRgn ----
+
+// A row of a mask as 64-bit words, its first pixel in the top bit of the first word: moving the pixels
+// along the row is then a shift of the words, with the bits carried from word to word.
+static void row_to_words(const uint8_t* row, size_t rb, uint64_t* w, size_t nw) {
+  for (size_t j = 0; j < nw; j++) {
+    uint8_t b[8] = {};
+    memcpy(b, row + j * 8, std::min<size_t>(8, rb - j * 8));
+    uint64_t x;
+    memcpy(&x, b, 8);
+    w[j] = __builtin_bswap64(x);
+  }
+}
+
+static void words_to_row(const uint64_t* w, uint8_t* row, size_t rb) {
+  for (size_t j = 0; j * 8 < rb; j++) {
+    uint64_t x = __builtin_bswap64(w[j]);
+    memcpy(row + j * 8, &x, std::min<size_t>(8, rb - j * 8));
+  }
+}
+
+// The 64 pixels of a row of n words from position p on (p may be negative), clear outside the row.
+static inline uint64_t bits_at(const uint64_t* w, int64_t n, int64_t p) {
+  int64_t q = p >> 6;
+  unsigned s = static_cast<unsigned>(p & 63);
+  uint64_t hi = q >= 0 && q < n ? w[q] : 0;
+  if (!s) return hi;
+  uint64_t lo = q + 1 >= 0 && q + 1 < n ? w[q + 1] : 0;
+  return (hi << s) | (lo >> (64 - s));
+}
+
+// acc[c] := acc[c] AND (all) or OR x[c + shift], for every pixel c of the row. acc may be x: the words are
+// gone through in the order that reads each before it is written.
+static void combine_shifted(uint64_t* acc, const uint64_t* x, int64_t n, int64_t shift, bool all) {
+  if (shift >= 0) {
+    for (int64_t j = 0; j < n; j++) {
+      uint64_t v = bits_at(x, n, j * 64 + shift);
+      acc[j] = all ? acc[j] & v : acc[j] | v;
+    }
+  } else {
+    for (int64_t j = n - 1; j >= 0; j--) {
+      uint64_t v = bits_at(x, n, j * 64 + shift);
+      acc[j] = all ? acc[j] & v : acc[j] | v;
     }
   }
+}
+
+// r[c] := the AND (all) or the OR of x[c + k * dir] for k = 0 .. len - 1, pixels outside the row clear;
+// x is worked on. By doubling: x holds in turn the windows of 1, 2, 4, ... pixels, and r gathers those
+// the bits of len ask for, so a window of any length costs a few passes over the row.
+static void row_window(uint64_t* x, uint64_t* r, int64_t n, int64_t len, int dir, bool all) {
+  std::fill(r, r + n, all ? ~uint64_t{0} : 0);
+  int64_t offset = 0;
+  for (int64_t m = 1; len; m <<= 1) {
+    if (len & 1) {
+      combine_shifted(r, x, n, dir * offset, all);
+      offset += m;
+    }
+    len >>= 1;
+    if (len) combine_shifted(x, x, n, dir * m, all);
+  }
+}
+
+// The runs of set pixels of a row of words, in order: each(a, b) for pixels a .. b - 1.
+template <typename Each>
+static void row_runs(const uint64_t* w, int64_t n, Each each) {
+  for (int64_t c = 0;;) {
+    int64_t j = c >> 6;
+    if (j >= n) return;
+    uint64_t x = w[j] & (~uint64_t{0} >> (c & 63));
+    while (!x) {
+      if (++j >= n) return;
+      x = w[j];
+    }
+    int64_t a = j * 64 + __builtin_clzll(x);
+    uint64_t y = ~w[j] & (~uint64_t{0} >> (a & 63));
+    while (!y && ++j < n) y = ~w[j];
+    int64_t b = j < n ? j * 64 + __builtin_clzll(y) : n * 64;
+    each(a, b);
+    c = b;
+  }
+}
+
+// Sets pixels a .. b - 1 of a row of words.
+static void set_span_words(uint64_t* w, int64_t a, int64_t b) {
+  if (a >= b) return;
+  int64_t ja = a >> 6, jb = (b - 1) >> 6;
+  uint64_t first = ~uint64_t{0} >> (a & 63), last = ~uint64_t{0} << (63 - ((b - 1) & 63));
+  if (ja == jb) {
+    w[ja] |= first & last;
+    return;
+  }
+  w[ja] |= first;
+  for (int64_t j = ja + 1; j < jb; j++) w[j] = ~uint64_t{0};
+  w[jb] |= last;
+}
+
+// The number of runs of set pixels in a row of words.
+static int64_t count_runs(const uint64_t* w, int64_t n) {
+  int64_t runs = 0;
+  uint64_t before = 0;  // the pixel left of each word
+  for (int64_t j = 0; j < n; j++) {
+    runs += __builtin_popcountll(w[j] & ~((w[j] >> 1) | (before << 63)));  // pixels that start a run
+    before = w[j] & 1;
+  }
+  return runs;
+}
+
+// Passes over a row that a window of len pixels takes by doubling.
+static int64_t window_passes(int64_t len) {
+  auto bits = static_cast<uint64_t>(len);
+  return 64 - __builtin_clzll(bits) + __builtin_popcountll(bits);
+}
+
+// One axis of InsetRgn along the rows: a positive d keeps a pixel when the d pixels on each side of it
+// are set too, inside the box (a run shrinks by d at both ends); a negative one sets every pixel within
+// -d of a set one (a run grows by -d within the box). Each row is done the cheaper of two ways: by
+// windows 64 pixels at a time, a few passes over the row whatever its runs (random pixels), or run by
+// run, whatever the distance (long runs). False when a quit stopped it.
+static bool inset_rows(const RegionMask* in, RegionMask* out, int d) {
+  const int64_t width = in->width, n = (static_cast<int64_t>(in->rowBytes) + 7) / 8;
+  if (d > 0 && 2 * static_cast<int64_t>(d) + 1 > width) return true;  // every window leaves the box
+  std::vector<uint64_t> x(n), r(n), t(n);
+  uint64_t last = width & 63 ? ~uint64_t{0} << (64 - (width & 63)) : ~uint64_t{0};
+  const int64_t reach = std::min<int64_t>(std::abs(d), width);  // a growth past the row's width sees all of it
+  const int64_t passes = d > 0 ? window_passes(2 * reach + 1) + 1 : 2 * window_passes(reach + 1);
+  for (int v = 0; v < in->height; v++) {
+    if (rgn_quit_pending()) return false;
+    row_to_words(in->data + static_cast<size_t>(v) * in->rowBytes, in->rowBytes, x.data(), n);
+    if (n * passes > n + 4 * count_runs(x.data(), n)) {
+      std::fill(t.begin(), t.end(), 0);
+      int64_t covered = 0;
+      row_runs(x.data(), n, [&](int64_t a, int64_t b) {
+        int64_t lo = std::max(d > 0 ? a + reach : a - reach, covered);
+        int64_t hi = std::min(d > 0 ? b - reach : b + reach, width);
+        set_span_words(t.data(), lo, hi);
+        covered = std::max(covered, hi);
+      });
+    } else if (d > 0) {
+      row_window(x.data(), r.data(), n, 2 * reach + 1, 1, true);  // r[c]: c .. c + 2d all set
+      for (int64_t j = 0; j < n; j++) t[j] = bits_at(r.data(), n, j * 64 - reach);
+    } else {
+      row_window(x.data(), r.data(), n, reach + 1, -1, false);  // r[c]: any of c - reach .. c
+      row_window(r.data(), t.data(), n, reach + 1, 1, false);   // t[c]: any of c - reach .. c + reach
+    }
+    t[n - 1] &= last;  // no pixel past the width
+    words_to_row(t.data(), out->data + static_cast<size_t>(v) * out->rowBytes, out->rowBytes);
+  }
+  return true;
 }
 
 // The vertical axis: output row r is the AND (shrinking) or the OR (growing) of the input rows
@@ -522,14 +658,14 @@ static void inset_rows(const RegionMask* in, RegionMask* out, int d) {
 // wholly set). Done in time independent of |d|: the rows, padded with |d| clear rows at both ends, are
 // cut into blocks as long as the window; every window spans at most two neighbouring blocks, so it is
 // the combination of a suffix of one block (kept for each row, computed backwards) and a prefix of the
-// next (carried along while going forwards).
-static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
+// next (carried along while going forwards). False when a quit stopped it.
+static bool inset_columns(const RegionMask* in, RegionMask* out, int d) {
   const int n = in->height;
   const size_t rb = in->rowBytes;
   const bool grow = d < 0;
-  if (n <= 0 || rb == 0) return;
+  if (n <= 0 || rb == 0) return true;
   int a = std::abs(d);
-  if (!grow && 2 * a + 1 > n) return;  // every window leaves the box: the mask stays clear
+  if (!grow && 2 * a + 1 > n) return true;  // every window leaves the box: the mask stays clear
   if (grow) a = std::min(a, n - 1);    // a wider window sees every row either way
   const int w = 2 * a + 1, padded = n + w - 1;
   auto padded_row = [&](int i) -> const uint8_t* {
@@ -550,11 +686,13 @@ static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
   std::vector<uint8_t> suffix(static_cast<size_t>(n) * rb), cur(rb);
   int last = std::min(((n - 1) / w + 1) * w, padded) - 1;
   for (int i = last; i >= 0; i--) {
+    if (rgn_quit_pending()) return false;
     combine(cur.data(), padded_row(i), i == last || i % w == w - 1);
     if (i < n) memcpy(suffix.data() + static_cast<size_t>(i) * rb, cur.data(), rb);
   }
   // Prefixes of the blocks, for the rows where windows end: window r ends at row r + w - 1.
   for (int i = 0; i < padded; i++) {
+    if (rgn_quit_pending()) return false;
     combine(cur.data(), padded_row(i), i % w == 0);
     int r = i - (w - 1);
     if (r < 0) continue;
@@ -562,26 +700,30 @@ static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
     const uint8_t* s = suffix.data() + static_cast<size_t>(r) * rb;
     for (size_t k = 0; k < rb; k++) orow[k] = grow ? (s[k] | cur[k]) : (s[k] & cur[k]);
   }
+  return true;
 }
 
 // InsetRgn over a working box that holds every pixel of the result and, on an axis that shrinks, the
 // region's whole extent: the region's mask over the box, the horizontal pass, then the vertical one.
-static void inset_over(uint32_t rgn, PackedRect box, int dh, int dv, uint64_t limit) {
+// False when a quit stopped it (nothing written).
+static bool inset_over(uint32_t rgn, PackedRect box, int dh, int dv, uint64_t limit) {
   RegionMask in{}, mid{}, out{};
+  bool done = true;
   if (mask_alloc(&in, box, limit) && mask_alloc(&mid, box, limit)) {
     to_mask(rgn, &in);
-    if (dh) inset_rows(&in, &mid, dh);
+    if (dh) done = inset_rows(&in, &mid, dh);
     else memcpy(mid.data, in.data, mask_len(&in));
     mask_free(&in);
-    if (mask_alloc(&out, box, limit)) {
-      if (dv) inset_columns(&mid, &out, dv);
+    if (done && mask_alloc(&out, box, limit)) {
+      if (dv) done = inset_columns(&mid, &out, dv);
       else memcpy(out.data, mid.data, mask_len(&mid));
-      from_mask(rgn, &out);
+      if (done) from_mask(rgn, &out);
     }
   }
   mask_free(&in);
   mask_free(&mid);
   mask_free(&out);
+  return done;
 }
 
 // ORs the pixels of src into dst where their boxes meet.
@@ -634,14 +776,20 @@ static void from_runs(uint32_t rgn, int top, const std::vector<int32_t>& first, 
 //   of every row into one, keeps in each row the intersection of the single runs around it;
 // - a vertical shrink after a shorter growth has a working box at most twice as long as the region's own
 //   mask, and goes through masks over it.
-static void inset_large(uint32_t rgn, PackedRect bb, int dh, int dv, PackedRect work) {
+// False when a quit stopped it (nothing written).
+static bool inset_large(uint32_t rgn, PackedRect bb, int dh, int dv, PackedRect work) {
   RegionMask in{}, shrunk{};
   if (!mask_init(&in, bb) || (dh > 0 && !mask_init(&shrunk, bb))) {
     mask_free(&in);
-    return;
+    return true;
   }
   to_mask(rgn, &in);
-  if (dh > 0) inset_rows(&in, &shrunk, dh);
+  bool done = dh <= 0 || inset_rows(&in, &shrunk, dh);
+  if (!done) {
+    mask_free(&in);
+    mask_free(&shrunk);
+    return false;
+  }
   const RegionMask* rows = dh > 0 ? &shrunk : &in;
   const int n = in.height, width = in.width, top = rect_top(bb), gh = std::max(0, -dh), gv = std::max(0, -dv);
   std::vector<int32_t> first(n, INT32_MAX), last(n, INT32_MIN);  // clear rows: first > last
@@ -661,13 +809,13 @@ static void inset_large(uint32_t rgn, PackedRect bb, int dh, int dv, PackedRect 
     if (rect_empty(t) || !mask_fits(t)) {
       rgn_set_rect(rgn, t);
     } else if (dh <= 0) {
-      inset_over(rgn, t, dh, dv, RAM_SIZE);
+      done = inset_over(rgn, t, dh, dv, RAM_SIZE);
     } else {  // the shrunk rows moved into the tight box, then grown vertically there
       RegionMask h{}, out{};
       if (mask_init(&h, t) && mask_init(&out, t)) {
         mask_or(&shrunk, &h);
-        inset_columns(&h, &out, dv);
-        from_mask(rgn, &out);
+        done = inset_columns(&h, &out, dv);
+        if (done) from_mask(rgn, &out);
       }
       mask_free(&h);
       mask_free(&out);
@@ -684,9 +832,10 @@ static void inset_large(uint32_t rgn, PackedRect bb, int dh, int dv, PackedRect 
     }
   } else {
     mask_free(&shrunk);
-    inset_over(rgn, work, dh, dv, 2 * uint64_t{RAM_SIZE});
+    done = inset_over(rgn, work, dh, dv, 2 * uint64_t{RAM_SIZE});
   }
   mask_free(&shrunk);
+  return done;
 }
 
 void rgn_inset(uint32_t rgn, int dh, int dv) {
@@ -703,8 +852,8 @@ void rgn_inset(uint32_t rgn, int dh, int dv) {
   int gh = std::max(0, -dh), gv = std::max(0, -dv);
   PackedRect box = rect_make(clamp16(rect_top(bb) - gv), clamp16(rect_left(bb) - gh),
                              clamp16(rect_bottom(bb) + gv), clamp16(rect_right(bb) + gh));
-  if (mask_fits(box)) inset_over(rgn, box, dh, dv, RAM_SIZE);
-  else inset_large(rgn, bb, dh, dv, box);
+  bool done = mask_fits(box) ? inset_over(rgn, box, dh, dv, RAM_SIZE) : inset_large(rgn, bb, dh, dv, box);
+  if (!done) rgn_set_rect(rgn, 0);  // stopped by a quit: the empty region
 }
 
 // ---- Ovals and rounded rectangles ----

@@ -12,7 +12,10 @@ namespace {
 
 class Recording : public ::testing::Test {
  protected:
-  void TearDown() override { rgn_set_mask_limit(RAM_SIZE); }
+  void TearDown() override {
+    rgn_set_mask_limit(RAM_SIZE);
+    QuitProbe::disarm();
+  }
   void SetUp() override {
     qd_reset_memory();
     port = make_port(0x200000, 4, 16);
@@ -162,6 +165,42 @@ TEST_F(Recording, LinesAtTheEdgesOfThePlaneKeepTheirPixels) {
       rgn_op(want, want, part, 1);
     }
     EXPECT_EQ(region_bytes(rgn), region_bytes(want)) << c.what;
+  }
+}
+
+// CloseRgn looks for a quit at every row it goes through, over a mask of the shapes' boxes or, for a
+// box too large for a mask, while it finds the region's tight box. A quit stops it at once (nothing is
+// asked after it) and leaves the empty region, with the recording closed.
+TEST_F(Recording, AQuitStopsCloseRgnAtOnceWithTheEmptyRegion) {
+  std::mt19937 rng(3);
+  auto record = [&] {
+    rng.seed(3);
+    rgn_record_begin();
+    for (int i = 0; i < 200; i++) {
+      int t = static_cast<int>(rng() % 300), l = static_cast<int>(rng() % 150);
+      qd_oval(port, rect_make(t, l, t + 100 + static_cast<int>(rng() % 200), l + 50 + static_cast<int>(rng() % 100)), 0, nullptr, 0);
+    }
+    qd_line(port, 0, 0, 10, 600);
+    qd_line(port, 5, 0, 5, 600);
+  };
+  const std::vector<uint8_t> empty = bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (uint64_t limit : {uint64_t{RAM_SIZE}, uint64_t{64}}) {
+    rgn_set_mask_limit(limit);
+    QuitProbe::arm(0);
+    record();
+    rgn_record_end(rgn);
+    const long asked = QuitProbe::asked;
+    EXPECT_GE(asked, 600) << "limit " << limit;  // the rows 0 .. 599
+    EXPECT_NE(region_bytes(rgn), empty);
+    for (long at : {1L, asked / 2, asked}) {
+      rgn_set_rect(rgn, rect_make(1, 2, 3, 4));
+      QuitProbe::arm(at);
+      record();
+      rgn_record_end(rgn);
+      EXPECT_EQ(region_bytes(rgn), empty) << "limit " << limit << ", quit at question " << at;
+      EXPECT_EQ(QuitProbe::asked_after, 0) << "limit " << limit << ", quit at question " << at;
+      EXPECT_FALSE(rgn_recording());
+    }
   }
 }
 

@@ -13,7 +13,10 @@ namespace {
 class Regions : public ::testing::Test {
  protected:
   void SetUp() override { qd_reset_memory(); }
-  void TearDown() override { rgn_set_mask_limit(RAM_SIZE); }
+  void TearDown() override {
+    rgn_set_mask_limit(RAM_SIZE);
+    QuitProbe::disarm();
+  }
   uint32_t rect_rgn(int t, int l, int b, int r) {
     uint32_t h = rgn_new();
     rgn_set_rect(h, rect_make(t, l, b, r));
@@ -524,6 +527,77 @@ TEST_F(Regions, LargeWorkingBoxPathsMatchThePixelSetModel) {
   rgn_set_mask_limit(RAM_SIZE);
   const PackedRect area = rect_make(-5, -5, 5, 5);
   EXPECT_EQ(region_bytes(r), normal_form(inset_axis(inset_axis(corner, -2, true, area), -2, false, area)));
+}
+
+// Rows several words long, some of random pixels and some of long runs, so that each row is done
+// either 64 pixels at a time or run by run; insets from one pixel to past the width, across the words.
+TEST_F(Regions, InsetsOfWideRowsMatchThePixelSetModel) {
+  std::mt19937 rng(404);
+  for (int iter = 0; iter < 200; iter++) {
+    const int width = 1 + static_cast<int>(rng() % 330), rows = 1 + static_cast<int>(rng() % 6);
+    uint32_t r = rgn_new();
+    RegionMask m;
+    mask_init(&m, rect_make(0, 0, rows, width));
+    for (int v = 0; v < rows; v++) {
+      if (rng() % 2) {  // random pixels, more or less dense
+        unsigned density = 1 + rng() % 7;
+        for (int h = 0; h < width; h++)
+          if (rng() % 8 < density) mask_set(&m, h, v);
+      } else {  // a few long runs
+        for (int k = static_cast<int>(rng() % 4); k > 0; k--) {
+          int a = static_cast<int>(rng() % static_cast<unsigned>(width));
+          mask_toggle_span(&m, v, a, a + static_cast<int>(rng() % 200));
+        }
+      }
+    }
+    from_mask(r, &m);
+    mask_free(&m);
+    if (rgn_is_rect(r)) continue;
+    const int far = static_cast<int>(rng() % 2 ? rng() % 4 : rng() % 180);
+    const int dh = rng() % 2 ? far : -far, dv = static_cast<int>(rng() % 5) - 2;
+    const PackedRect area = rect_make(-5, -185, rows + 5, width + 185);
+    Pixels want = inset_axis(inset_axis(pixels_of(r), dh, true, area), dv, false, area);
+    rgn_inset(r, dh, dv);
+    ASSERT_EQ(region_bytes(r), normal_form(want)) << "iteration " << iter << " width " << width << " inset " << dh << "," << dv;
+    mm_disposhandle(r);
+  }
+}
+
+// InsetRgn looks for a quit at every row of its passes, over the grown box or, when that box is too
+// large for a mask, over the region's own box and the result's. A quit stops it at once (nothing is
+// asked after it) and leaves the empty region.
+TEST_F(Regions, AQuitStopsInsetRgnAtOnceWithTheEmptyRegion) {
+  std::mt19937 rng(8);
+  RegionMask m;
+  mask_init(&m, rect_make(0, 0, 40, 300));
+  for (int v = 0; v < 40; v++)
+    for (int h = 0; h < 300; h++)
+      if (rng() % 4) mask_set(&m, h, v);
+  uint32_t noisy = rgn_new(), r = rgn_new();
+  from_mask(noisy, &m);
+  mask_free(&m);
+  const std::vector<uint8_t> empty = bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0});
+  struct Case {
+    int dh, dv;
+    uint64_t limit;  // a limit below the grown box's mask takes the paths of large boxes
+  };
+  const Case cases[] = {{1, 1, RAM_SIZE}, {-2, -2, RAM_SIZE}, {-300, 0, RAM_SIZE}, {1, -12, 1500}, {-13, 2, 1600}};
+  for (const Case& c : cases) {
+    rgn_set_mask_limit(c.limit);
+    QuitProbe::arm(0);
+    rgn_copy(noisy, r);
+    rgn_inset(r, c.dh, c.dv);
+    const long asked = QuitProbe::asked;
+    EXPECT_GE(asked, 40) << c.dh << "," << c.dv;  // at least once a row
+    EXPECT_NE(region_bytes(r), empty) << c.dh << "," << c.dv;
+    for (long at : {1L, asked}) {
+      rgn_copy(noisy, r);
+      QuitProbe::arm(at);
+      rgn_inset(r, c.dh, c.dv);
+      EXPECT_EQ(region_bytes(r), empty) << c.dh << "," << c.dv << ", quit at question " << at;
+      EXPECT_EQ(QuitProbe::asked_after, 0) << c.dh << "," << c.dv << ", quit at question " << at;
+    }
+  }
 }
 
 // Insets far larger than the region, each axis alone: a shrink by half the height or more leaves
