@@ -885,34 +885,74 @@ static int first_true_near(int lo, int hi, int guess, Pred inside) {
   return first_true(g + 1, hi, inside);
 }
 
-OvalRows rgn_oval_rows(PackedRect r) {
-  OvalRows o{};
+// ---- The pixels of an ellipse, exactly as the floating-point rules decide them ----
+//
+// Both rules compare a floating-point value with a bound: an oval's half-width on a row (rx times the
+// square root of 1 - e^2) with a pixel centre's distance from the centre column, a corner's sum of
+// squares with 1. In integers, with X and Y twice a pixel centre's offsets from the ellipse's centre
+// and W and H the width and height of the ellipse's box, both say "inside" when
+// X^2 H^2 + Y^2 W^2 < W^2 H^2, and every product fits 64 bits (W and H are below 65,536). The rules'
+// rounding moves their value by a few units in the last place, less than 2^-49 of W^2 H^2 in these
+// terms; where the exact difference is larger than 2^-40 of it the exact comparison gives the rule's
+// answer, and nearer than that the rule itself is worked out.
+
+// 1 inside, 0 outside, -1 undecided: p and q are the two sides W^2 (H^2 - Y^2) and X^2 H^2 (or, along a
+// column, H^2 (W^2 - X^2) and Y^2 W^2), whose difference is the same.
+static inline int exact_inside(uint64_t p, uint64_t q, uint64_t margin) {
+  uint64_t diff = p > q ? p - q : q - p;
+  return diff > margin ? p > q : -1;
+}
+
+static inline uint64_t square(int64_t x) { return static_cast<uint64_t>(x * x); }
+
+// The oval's own rule at pixel (h, v).
+static bool oval_rule(const RoundShape* o, int h, int v) {
+  double e = (v + 0.5 - o->cy) / o->ry;
+  if (e * e >= 1) return false;
+  double w = o->rx * std::sqrt(1 - e * e);
+  return w > std::fabs(h + 0.5 - o->cx);
+}
+
+// A rounded rectangle's corner rule at pixel (h, v) of a corner column and a corner row.
+static bool corner_rule(const RoundShape* o, int h, int v) {
+  double x = h + 0.5, y = v + 0.5;
+  double cx = h < o->cl ? o->left + o->rx : o->right - o->rx, cy = v < o->ct ? o->top + o->ry : o->bottom - o->ry;
+  double dx = (x - cx) / o->rx, dy = (y - cy) / o->ry;
+  return dx * dx + dy * dy < 1;
+}
+
+// Twice the offsets of pixel (h, v)'s centre from the centre of its ellipse: the oval's, or the corner's.
+static inline int64_t offset_x(const RoundShape* o, int h) {
+  int64_t x = 2 * int64_t{h} + 1;
+  if (o->oval) return x - o->left - o->right;
+  return h < o->cl ? x - 2 * int64_t{o->left} - o->w : x - 2 * int64_t{o->right} + o->w;
+}
+
+static inline int64_t offset_y(const RoundShape* o, int v) {
+  int64_t y = 2 * int64_t{v} + 1;
+  if (o->oval) return y - o->top - o->bottom;
+  return v < o->ct ? y - 2 * int64_t{o->top} - o->h : y - 2 * int64_t{o->bottom} + o->h;
+}
+
+static bool rule(const RoundShape* o, int h, int v) { return o->oval ? oval_rule(o, h, v) : corner_rule(o, h, v); }
+
+RoundShape rgn_oval_rows(PackedRect r) {
+  RoundShape o{};
+  o.oval = 1;
   o.top = rect_top(r), o.left = rect_left(r), o.bottom = rect_bottom(r), o.right = rect_right(r);
   o.rx = (o.right - o.left) / 2.0, o.ry = (o.bottom - o.top) / 2.0;
   if (o.bottom - o.top <= 0 || o.rx <= 0 || o.ry <= 0 || o.right - o.left <= 0) {
     o.bottom = o.top;  // no rows
+    o.right = o.left;  // and no columns
     return o;
   }
   o.cx = (o.left + o.right) / 2.0, o.cy = (o.top + o.bottom) / 2.0;
-  o.mid = std::clamp(static_cast<int>(std::floor(o.cx - 0.5)), o.left, o.right - 1);  // centre nearest cx from the left
+  // The centre column and row, or the ones nearest the centre from the left and from above.
+  o.mid = std::clamp(static_cast<int>(std::floor(o.cx - 0.5)), o.left, o.right - 1);
+  o.mid_v = std::clamp(static_cast<int>(std::floor(o.cy - 0.5)), o.top, o.bottom - 1);
+  o.w = o.right - o.left, o.h = o.bottom - o.top;
+  o.w2 = square(o.w), o.h2 = square(o.h), o.margin = (o.w2 * o.h2) >> 40;
   return o;
-}
-
-// Pixel centres nearer the centre column than w are inside: per row one interval, symmetric about the
-// centre (h + 0.5 - cx, a multiple of a half, is exact, and so is its negation at left + right - 1 - h),
-// and never reaching past the oval's box (w is at most rx). Its first pixel is guessed from w and
-// settled on the exact test, so that the interval matches the per-pixel rule bit for bit.
-bool rgn_oval_span(const OvalRows* o, int v, int* a, int* b) {
-  if (v < o->top || v >= o->bottom) return false;
-  double e = (v + 0.5 - o->cy) / o->ry;
-  if (e * e >= 1) return false;
-  double w = o->rx * std::sqrt(1 - e * e), cx = o->cx;
-  auto in = [&](int h) { return w > std::fabs(h + 0.5 - cx); };
-  int lo = first_true_near(o->left, o->mid, static_cast<int>(std::floor(cx - w - 0.5)) + 1, in);
-  if (lo > o->mid && !(o->mid + 1 < o->right && in(o->mid + 1))) return false;
-  *a = std::min(lo, o->mid + 1);
-  *b = o->left + o->right - *a;
-  return *a < *b;
 }
 
 PackedRect rgn_round_band(PackedRect r, int ovalWidth, int ovalHeight) {
@@ -922,41 +962,163 @@ PackedRect rgn_round_band(PackedRect r, int ovalWidth, int ovalHeight) {
   return rect_make(rect_top(r) + (b >> 1), rect_left(r), rect_bottom(r) - (b >> 1), rect_right(r));
 }
 
-bool rgn_round_span(PackedRect r, int ovalWidth, int ovalHeight, int v, int* lo, int* hi) {
-  int top = rect_top(r), left = rect_left(r), bottom = rect_bottom(r), right = rect_right(r);
-  PackedRect band = rgn_round_band(r, ovalWidth, ovalHeight);
-  if (rect_empty(r) || v < top || v >= bottom) return false;
-  *lo = left;
-  *hi = right;
-  if (v >= rect_top(band) && v < rect_bottom(band)) return true;
-  int a = std::min(right - left, ovalWidth), b = std::min(bottom - top, ovalHeight);
-  double rx = a / 2.0, ry = b / 2.0;
-  int cl = left + (a >> 1), cr = right - (a >> 1);
-  double y = v + 0.5, cy = v < rect_top(band) ? top + ry : bottom - ry;
-  auto in_corner = [&](int h) {
-    double x = h + 0.5, cx = h < cl ? left + rx : right - rx;
-    double dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy < 1;
+RoundShape rgn_round_rows(PackedRect r, int ovalWidth, int ovalHeight) {
+  RoundShape o{};
+  o.top = rect_top(r), o.left = rect_left(r), o.bottom = rect_bottom(r), o.right = rect_right(r);
+  if (rect_empty(r)) {
+    o.bottom = o.top, o.right = o.left;
+    return o;
+  }
+  // Rows ct .. cb - 1 and columns cl .. cr - 1 are whole: all of them when the corners cut nothing.
+  o.ct = o.top, o.cb = o.bottom, o.cl = o.left, o.cr = o.right;
+  int a = std::min(o.right - o.left, ovalWidth), b = std::min(o.bottom - o.top, ovalHeight);
+  if (a < 2 || b < 2) return o;
+  o.ct = o.top + (b >> 1), o.cb = o.bottom - (b >> 1), o.cl = o.left + (a >> 1), o.cr = o.right - (a >> 1);
+  o.rx = a / 2.0, o.ry = b / 2.0;
+  o.w = a, o.h = b;
+  o.w2 = square(a), o.h2 = square(b), o.margin = (o.w2 * o.h2) >> 40;
+  return o;
+}
+
+// The first position in [lo, hi] where in() holds, given that it is false before it and true from it
+// on; hi + 1 when none. From the hint (the answer on the line before) when that is still right or one
+// off, else from the estimate.
+template <typename In, typename Estimate>
+static int first_inside(int lo, int hi, int hint, In in, Estimate estimate) {
+  if (lo > hi) return lo;
+  if (hint >= lo && hint <= hi) {
+    if (in(hint)) {
+      if (hint == lo || !in(hint - 1)) return hint;
+      if (hint - 1 == lo || !in(hint - 2)) return hint - 1;
+    } else if (hint == hi || in(hint + 1)) {
+      return hint + 1;
+    }
+  }
+  return first_true_near(lo, hi, estimate(), in);
+}
+
+// Where a line across an ellipse enters it, from the ellipse's half-width on that line: an estimate.
+static inline int entry_estimate(double centre, double radius, int64_t offset, int64_t size) {
+  double e = static_cast<double>(offset) / static_cast<double>(size);
+  double w = radius * std::sqrt(std::max(0.0, 1 - e * e));
+  return static_cast<int>(std::floor(centre - w - 0.5)) + 1;
+}
+
+bool rgn_shape_span(const RoundShape* o, int v, int hint, int* a, int* b) {
+  if (v < o->top || v >= o->bottom) return false;
+  if (!o->oval && v >= o->ct && v < o->cb) {
+    *a = o->left, *b = o->right;
+    return true;
+  }
+  const int64_t y = offset_y(o, v);
+  const uint64_t p = o->w2 * (o->h2 - square(y));
+  auto in = [&](int h) {
+    int inside = exact_inside(p, square(offset_x(o, h)) * o->h2, o->margin);
+    return inside >= 0 ? inside == 1 : rule(o, h, v);
   };
-  // The middle columns are inside; each corner's inside part is a run against the middle. The guesses
-  // take the corner's half-width on this row.
-  double dy = (y - cy) / ry, w = 1 - dy * dy > 0 ? rx * std::sqrt(1 - dy * dy) : 0;
-  *lo = first_true_near(left, cl - 1, static_cast<int>(std::floor(left + rx - w - 0.5)) + 1, in_corner);
-  *hi = first_true_near(std::max(cr, *lo), right - 1, static_cast<int>(std::ceil(right - rx + w - 0.5)),
-                        [&](int h) { return !in_corner(h); });
-  // Columns lo .. cl-1 (left corner), cl .. cr-1 (middle), cr .. hi-1 (right corner).
-  return *lo < *hi;
+  auto estimate = [&] { return entry_estimate(o->oval ? o->cx : o->left + o->rx, o->rx, y, o->h); };
+  // Symmetric about the centre column: the run ends where its mirror image starts.
+  if (o->oval) {
+    int lo = first_inside(o->left, o->mid, hint, in, estimate);
+    if (lo > o->mid && !(o->mid + 1 < o->right && in(o->mid + 1))) return false;
+    *a = std::min(lo, o->mid + 1);
+  } else {  // the inside of the left corner, then the whole middle columns
+    *a = first_inside(o->left, o->cl - 1, hint, in, estimate);
+  }
+  *b = o->left + o->right - *a;
+  return *a < *b;
+}
+
+bool rgn_shape_column(const RoundShape* o, int h, int hint, int* a, int* b) {
+  if (h < o->left || h >= o->right) return false;
+  if (!o->oval && h >= o->cl && h < o->cr) {
+    *a = o->top, *b = o->bottom;
+    return true;
+  }
+  const int64_t x = offset_x(o, h);
+  const uint64_t p = o->h2 * (o->w2 - square(x));
+  auto in = [&](int v) {
+    int inside = exact_inside(p, square(offset_y(o, v)) * o->w2, o->margin);
+    return inside >= 0 ? inside == 1 : rule(o, h, v);
+  };
+  auto estimate = [&] { return entry_estimate(o->oval ? o->cy : o->top + o->ry, o->ry, x, o->w); };
+  if (o->oval) {
+    int lo = first_inside(o->top, o->mid_v, hint, in, estimate);
+    if (lo > o->mid_v && !(o->mid_v + 1 < o->bottom && in(o->mid_v + 1))) return false;
+    *a = std::min(lo, o->mid_v + 1);
+  } else {
+    *a = first_inside(o->top, o->ct - 1, hint, in, estimate);
+  }
+  *b = o->top + o->bottom - *a;
+  return *a < *b;
+}
+
+// The changes of the run over the upper rows top .. split - 1, where runs only widen going down. Where
+// they widen by more than a pixel a row, row after row is worked out; once a row keeps its run, the
+// next change is where the column left of the run starts, found from that column, so that a tall
+// shape costs its width rather than its height.
+static void upper_changes(const RoundShape* o, int split, std::vector<RunChange>* out) {
+  auto run_at = [&](int v, int hint) {
+    int a, b;
+    return rgn_shape_span(o, v, hint, &a, &b) ? a : RGN_NO_RUN;
+  };
+  int v = o->top, a = run_at(v, INT_MIN), moved = 0, entry_moved = 0;
+  out->push_back({v, a});
+  bool by_rows = true;
+  while (v + 1 < split) {
+    if (by_rows || a == RGN_NO_RUN) {
+      int n = run_at(v + 1, a == RGN_NO_RUN ? INT_MIN : a + moved);
+      v++;
+      if (n == a) {
+        by_rows = a == RGN_NO_RUN;
+        continue;
+      }
+      moved = a == RGN_NO_RUN || n == RGN_NO_RUN ? 0 : n - a;
+      out->push_back({v, n});
+      a = n;
+    } else {
+      // Column a - 1 is outside on row v and, once it enters, stays inside down to split.
+      int top, bottom;
+      if (a - 1 < o->left || !rgn_shape_column(o, a - 1, v + 1 + entry_moved, &top, &bottom) || top >= split) break;
+      entry_moved = top - v;
+      int n = run_at(top, a - 1);
+      out->push_back({top, n});
+      v = top, a = n;
+    }
+  }
+}
+
+void rgn_shape_changes(const RoundShape* o, std::vector<RunChange>* out) {
+  out->clear();
+  if (o->top >= o->bottom) return;
+  // Upper rows top .. split - 1, whole rows split .. lower - 1 (a rounded rectangle's middle), and
+  // lower rows lower .. bottom - 1, each the mirror image of an upper one (top + bottom - 1 - v).
+  const int split = o->oval ? o->mid_v + 1 : o->ct, lower = o->oval ? o->mid_v + 1 : o->cb;
+  if (split > o->top) upper_changes(o, split, out);
+  const size_t upper = out->size();
+  if (lower > split) out->push_back({split, o->left});
+  if (lower < o->bottom) {
+    const int mirror = o->top + o->bottom - 1 - lower;
+    size_t k = upper;
+    while (k > 0 && (*out)[k - 1].row > mirror) k--;
+    out->push_back({lower, (*out)[k - 1].a});
+    for (size_t j = k - 1; j > 0; j--) out->push_back({o->top + o->bottom - (*out)[j].row, (*out)[j - 1].a});
+  }
+  out->push_back({o->bottom, RGN_NO_RUN});
 }
 
 void xor_oval(RegionMask* m, PackedRect r) {
-  OvalRows o = rgn_oval_rows(r);
-  for (int v = o.top, a, b; v < o.bottom; v++)
-    if (rgn_oval_span(&o, v, &a, &b)) mask_toggle_span(m, v, a, b);
+  RoundShape o = rgn_oval_rows(r);
+  for (int v = o.top, a = INT_MIN, b; v < o.bottom; v++)
+    if (rgn_shape_span(&o, v, a, &a, &b)) mask_toggle_span(m, v, a, b);
+    else a = INT_MIN;
 }
 
 void xor_round(RegionMask* m, PackedRect r, int ovalWidth, int ovalHeight) {
-  for (int v = rect_top(r), a, b; v < rect_bottom(r); v++)
-    if (rgn_round_span(r, ovalWidth, ovalHeight, v, &a, &b)) mask_toggle_span(m, v, a, b);
+  RoundShape o = rgn_round_rows(r, ovalWidth, ovalHeight);
+  for (int v = o.top, a = INT_MIN, b; v < o.bottom; v++)
+    if (rgn_shape_span(&o, v, a, &a, &b)) mask_toggle_span(m, v, a, b);
+    else a = INT_MIN;
 }
 
 void rgn_from_oval(uint32_t rgn, PackedRect r) {

@@ -217,6 +217,16 @@ const Case CASES[] = {
      [] { return [] { return record([] { random_rects(16384, TALL_FIT_BOX, 8, [](PackedRect r) { rgn_record_round(r, 1024, 1024); }); }); }; }},
     {"CloseRgn 16,384 FrameOvals over the wide-open box",
      [] { return [] { return record([] { random_rects(16384, WIDE_BOX, 4, [](PackedRect r) { rgn_record_oval(r); }); }); }; }},
+    // A sloped line among the ovals: the bounds come from every row of the plane.
+    {"CloseRgn 16,383 FrameOvals and a line over the wide-open box",
+     [] {
+       return [] {
+         return record([] {
+           random_rects(16383, WIDE_BOX, 4, [](PackedRect r) { rgn_record_oval(r); });
+           rgn_record_line(0, 0, 100, 100);
+         });
+       };
+     }},
     {"CloseRgn 16,384 FrameOvals within a 16 MB box",
      [] { return [] { return record([] { random_rects(16384, FIT_BOX, 6, [](PackedRect r) { rgn_record_oval(r); }); }); }; }},
     {"CloseRgn 16,384 FrameOvals within a tall 16 MB box",

@@ -168,7 +168,7 @@ TEST_F(Recording, LinesAtTheEdgesOfThePlaneKeepTheirPixels) {
   }
 }
 
-// CloseRgn looks for a quit at every row it goes through, over a mask of the shapes' boxes or, for a
+// CloseRgn looks for a quit every few rows it goes through, over a mask of the shapes' boxes or, for a
 // box too large for a mask, while it finds the region's tight box. A quit stops it at once (nothing is
 // asked after it) and leaves the empty region, with the recording closed.
 TEST_F(Recording, AQuitStopsCloseRgnAtOnceWithTheEmptyRegion) {
@@ -190,7 +190,7 @@ TEST_F(Recording, AQuitStopsCloseRgnAtOnceWithTheEmptyRegion) {
     record();
     rgn_record_end(rgn);
     const long asked = QuitProbe::asked;
-    EXPECT_GE(asked, 600) << "limit " << limit;  // the rows 0 .. 599
+    EXPECT_GE(asked, 600 / 64) << "limit " << limit;  // at least every 64 of the rows 0 .. 599
     EXPECT_NE(region_bytes(rgn), empty);
     for (long at : {1L, asked / 2, asked}) {
       rgn_set_rect(rgn, rect_make(1, 2, 3, 4));
@@ -303,6 +303,57 @@ TEST_F(Recording, RecordingsMatchTheReference) {
       }
       items.push_back(it);
     }
+    Pixels want = reference(items, rect_make(-20, -20, 80, 110));
+    for (uint64_t limit : {uint64_t{RAM_SIZE}, uint64_t{rng() % 600}}) {
+      rgn_set_mask_limit(limit);
+      rgn_record_begin();
+      for (const Item& it : items) {
+        if (it.kind == 0) rgn_record_line(it.h0, it.v0, it.h1, it.v1);
+        if (it.kind == 1) rgn_record_rect(it.r);
+        if (it.kind == 2) rgn_record_oval(it.r);
+        if (it.kind == 3) rgn_record_round(it.r, it.ow, it.oh);
+      }
+      rgn_record_end(rgn);
+      rgn_set_mask_limit(RAM_SIZE);
+      ASSERT_EQ(region_bytes(rgn), normal_form(want, limit)) << "round " << round << " limit " << limit;
+    }
+  }
+}
+
+// Recordings of shapes alone, whose tight box is found by going down, up, right and left until a line
+// holds a pixel: some shapes are recorded with their halves (which cancel them out) or with another
+// kind of shape over the same rectangle (which leaves slivers), so that the first lines with a pixel
+// lie deep inside the box. Rasterised with masks limited to a few hundred bytes and without a limit.
+TEST_F(Recording, ShapeRecordingsMatchTheReference) {
+  std::mt19937 rng(5150);
+  auto coord = [&](int lo, int span) { return lo + static_cast<int>(rng() % span); };
+  for (int round = 0; round < 200; round++) {
+    std::vector<Item> items;
+    for (int n = 1 + static_cast<int>(rng() % 8); n > 0; n--) {
+      int t = coord(-10, 50), l = coord(-10, 70);
+      PackedRect r = rect_make(t, l, t + coord(1, 40), l + coord(1, 50));
+      int kind = 1 + static_cast<int>(rng() % 3);
+      items.push_back({kind, r, coord(0, 30), coord(0, 30), 0, 0, 0, 0});
+      switch (rng() % 4) {
+        case 0: {  // the two halves: together they cancel a rectangle
+          bool across = rng() % 2;
+          int lo = across ? rect_left(r) : rect_top(r), hi = across ? rect_right(r) : rect_bottom(r);
+          int cut = lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo));
+          PackedRect first = across ? rect_make(rect_top(r), lo, rect_bottom(r), cut) : rect_make(lo, rect_left(r), cut, rect_right(r));
+          PackedRect second = across ? rect_make(rect_top(r), cut, rect_bottom(r), hi) : rect_make(cut, rect_left(r), hi, rect_right(r));
+          items.back().kind = 1;
+          items.push_back({1, first, 0, 0, 0, 0, 0, 0});
+          items.push_back({1, second, 0, 0, 0, 0, 0, 0});
+          break;
+        }
+        case 1:  // another kind over the same rectangle, a rounded one with corners as large as it
+          items.push_back({kind == 3 ? 2 : 3, r, 200, 200, 0, 0, 0, 0});
+          break;
+        default:
+          break;
+      }
+    }
+    items.push_back({0, 0, 0, 0, 3, 7, 40, 7});  // a horizontal line: no crossing, nothing to fill
     Pixels want = reference(items, rect_make(-20, -20, 80, 110));
     for (uint64_t limit : {uint64_t{RAM_SIZE}, uint64_t{rng() % 600}}) {
       rgn_set_mask_limit(limit);

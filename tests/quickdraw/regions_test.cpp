@@ -692,4 +692,72 @@ TEST_F(Regions, OvalAndRoundedRowSpansMatchThePerPixelRule) {
   }
 }
 
+// Shapes of any size up to the whole plane: each row's and each column's run starts and ends where the
+// per-pixel rule says (the pixels just inside its ends are in, those just outside are out), and a
+// shape's changes of run, taken all at once, give the run of every row.
+TEST_F(Regions, RunsOfShapesOfAnySizeMatchThePerPixelRule) {
+  std::mt19937 rng(1848);
+  auto edge = [&] { return static_cast<int>(rng() % 65535) - 32768; };
+  std::vector<RunChange> changes;
+  for (int iter = 0; iter < 240; iter++) {
+    int t = edge(), b = edge(), l = edge(), r = edge();
+    if (iter % 3 == 0) b = t + static_cast<int>(rng() % 20000), r = l + static_cast<int>(rng() % 3000);  // tall
+    if (iter % 3 == 1) b = t + static_cast<int>(rng() % 3000), r = l + static_cast<int>(rng() % 20000);  // wide
+    PackedRect rc = rect_make(std::min(t, b), std::min(l, r), std::clamp(std::max(t, b), -32768, 32767),
+                              std::clamp(std::max(l, r), -32768, 32767));
+    if (rect_empty(rc)) continue;
+    const bool oval = iter % 2;
+    const int ow = static_cast<int>(rng() % 70000), oh = static_cast<int>(rng() % 70000);
+    RoundShape o = oval ? rgn_oval_rows(rc) : rgn_round_rows(rc, ow, oh);
+    auto in = [&](int h, int v) { return oval ? oval_pixel(rc, h, v) : round_pixel(rc, ow, oh, h, v); };
+    SCOPED_TRACE(testing::Message() << (oval ? "oval " : "rounded ") << rect_top(rc) << "," << rect_left(rc) << ","
+                                    << rect_bottom(rc) << "," << rect_right(rc) << " corners " << ow << "," << oh);
+    // A run [a, b) of a line, or none, against the rule at its ends and, for none, at the middle.
+    auto check = [&](bool any, int a, int b, int first, int end, auto pixel) {
+      if (!any) {
+        int mid = (first + end) / 2;
+        for (int k : {mid - 1, mid, mid + 1}) ASSERT_FALSE(pixel(k));
+        return;
+      }
+      ASSERT_TRUE(pixel(a) && pixel(b - 1));
+      ASSERT_TRUE(a == first || !pixel(a - 1));
+      ASSERT_TRUE(b == end || !pixel(b));
+    };
+    // Random lines, the first and last, and those on each side of a rounded rectangle's whole middle.
+    std::vector<int> rows{rect_top(rc), rect_bottom(rc) - 1}, columns{rect_left(rc), rect_right(rc) - 1};
+    if (!oval)
+      for (int d : {-1, 0}) {
+        rows.insert(rows.end(), {o.ct + d, o.cb + d});
+        columns.insert(columns.end(), {o.cl + d, o.cr + d});
+      }
+    for (int k = 0; k < 200; k++) {
+      rows.push_back(rect_top(rc) + static_cast<int>(rng() % static_cast<unsigned>(rect_bottom(rc) - rect_top(rc))));
+      columns.push_back(rect_left(rc) + static_cast<int>(rng() % static_cast<unsigned>(rect_right(rc) - rect_left(rc))));
+    }
+    for (int v : rows) {
+      if (v < rect_top(rc) || v >= rect_bottom(rc)) continue;
+      int a, b;
+      bool any = rgn_shape_span(&o, v, INT_MIN, &a, &b);
+      check(any, a, b, rect_left(rc), rect_right(rc), [&](int x) { return in(x, v); });
+    }
+    for (int h : columns) {
+      if (h < rect_left(rc) || h >= rect_right(rc)) continue;
+      int a, b;
+      bool any = rgn_shape_column(&o, h, INT_MIN, &a, &b);
+      check(any, a, b, rect_top(rc), rect_bottom(rc), [&](int y) { return in(h, y); });
+    }
+    if (rect_bottom(rc) - rect_top(rc) > 20000) continue;
+    rgn_shape_changes(&o, &changes);
+    ASSERT_FALSE(changes.empty());
+    ASSERT_EQ(changes.back().row, rect_bottom(rc));
+    size_t next = 0;
+    int32_t run = RGN_NO_RUN;
+    for (int v = rect_top(rc), a, b; v < rect_bottom(rc); v++) {
+      for (; next < changes.size() && changes[next].row <= v; next++) run = changes[next].a;
+      bool any = rgn_shape_span(&o, v, INT_MIN, &a, &b);
+      ASSERT_EQ(run, any ? a : RGN_NO_RUN) << "row " << v;
+    }
+  }
+}
+
 }  // namespace
