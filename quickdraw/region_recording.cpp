@@ -103,15 +103,16 @@ static PackedRect item_box(const RegionItem* it) {
 // toggling the boundary at its column on its row and on every row below. The region is the exclusive-
 // or prefix of its corners, down the columns and then along the rows, so that a rectangle costs four
 // corners however large it is. The items whose runs change from row to row (ovals, the corner rows of
-// rounded rectangles, lines) are gone through row by row: a boundary that moves from one row to the
-// next is two corners on the next row, one that stays is none.
+// rounded rectangles, lines) are gone through row by row, or a tall shape from one change of its run
+// to the next: a boundary that moves from one row to the next is two corners on the next row, one that
+// stays is none.
 
 struct Corner {
   int32_t y, x;
 };
 
-// Rows top .. bottom - 1 of an oval or of the corners of a rounded rectangle, and the run it had on the
-// row before (a > b when none).
+// Lines top .. bottom - 1 of an oval or of the corners of a rounded rectangle, and the run it had on the
+// line before (a > b when none).
 struct RowShape {
   int32_t item, top, bottom;
   RoundShape shape;
@@ -334,7 +335,7 @@ static void shapes_block(Sweep* s, int y0, int y1) {
       sh.moved = had && has ? a - sh.a : 0;
       sh.a = a, sh.b = b;
     }
-    if (sh.bottom >= y1 + 1) {
+    if (sh.bottom > y1) {
       k++;
       continue;
     }
@@ -555,8 +556,6 @@ static void corners_to_pixels(RegionMask* m) {
   }
 }
 
-// The recording is over from the start: a quit that stops the rasterising leaves the region empty and
-// nothing open.
 // Corners toggled in a mask of corners by bands of rows: each shape's corners go down the whole mask,
 // a cache line apart, so they are held by band and toggled a band at a time, while the band is in the
 // cache.
@@ -616,6 +615,8 @@ static bool curved_corners(const Raster& r, RegionMask* m) {
   return true;
 }
 
+// The recording is over from the start: a quit that stops the rasterising leaves the region empty and
+// nothing open.
 void rgn_record_end(uint32_t rgn) {
   g_recording = 0;
   PackedRect box = make_raster(true).box;

@@ -623,7 +623,7 @@ static int64_t window_passes(int64_t len) {
 // run, whatever the distance (long runs). False when a quit stopped it.
 static bool inset_rows(const RegionMask* in, RegionMask* out, int d) {
   const int64_t width = in->width, n = (static_cast<int64_t>(in->rowBytes) + 7) / 8;
-  if (d > 0 && 2 * static_cast<int64_t>(d) + 1 > width) return true;  // every window leaves the box
+  if (n == 0 || (d > 0 && 2 * static_cast<int64_t>(d) + 1 > width)) return true;  // every window leaves the box
   std::vector<uint64_t> x(n), r(n), t(n);
   uint64_t last = width & 63 ? ~uint64_t{0} << (64 - (width & 63)) : ~uint64_t{0};
   const int64_t reach = std::min<int64_t>(std::abs(d), width);  // a growth past the row's width sees all of it
