@@ -111,8 +111,14 @@ struct Corner {
   int32_t y, x;
 };
 
-// Lines top .. bottom - 1 of an oval or of the corners of a rounded rectangle, and the run it had on the
-// line before (a > b when none).
+// Lines top .. bottom - 1 of an oval or of the corners of a rounded rectangle (the recorded item), as
+// the raster lists them.
+struct ShapeLines {
+  int32_t item, top, bottom;
+};
+
+// The same, worked out once the sweep reaches it, and the run it had on the line before (a > b when
+// none).
 struct RowShape {
   int32_t item, top, bottom;
   RoundShape shape;
@@ -153,12 +159,16 @@ struct Raster {
   int orient;                     // lines other than rows down come only from recordings without lines
   PackedRect box;                 // union of the boxes of the items that can show
   std::vector<Corner> corners;    // rectangles and the middle bands of rounded rectangles
-  std::vector<RowShape> shapes;   // by top row
+  std::vector<ShapeLines> shapes; // by top line
   std::vector<int32_t> curved;    // or, for going through one at a time, the ovals and rounded rectangles
   std::vector<int32_t> lines;     // sloped lines, in recording order
   std::vector<int32_t> by_top;    // positions in lines, by top row
   std::vector<int32_t> by_bottom; // the same by bottom row
 };
+
+static RoundShape shape_of(const RegionItem* it) {
+  return it->kind == ITEM_OVAL ? rgn_oval_rows(it->rect) : rgn_round_rows(it->rect, it->ovalWidth, it->ovalHeight);
+}
 
 static int line_top(const RegionItem* it) { return std::min(it->vFrom, it->vTo); }
 static int line_bottom(const RegionItem* it) { return std::max(it->vFrom, it->vTo); }
@@ -188,10 +198,10 @@ static std::vector<int32_t> shapes_that_show() {
 }
 
 // The lines first .. end - 1 of the plane of a shape, as a shape gone through line by line.
-static void add_row_shape(Raster* r, int32_t item, const RoundShape& shape, int first, int end) {
+static void add_row_shape(Raster* r, int32_t item, int first, int end) {
   if (first >= end) return;
   orient_lines(r->orient, &first, &end);
-  r->shapes.push_back({item, first, end, shape});
+  r->shapes.push_back({item, first, end});
 }
 
 // The items to rasterise, going through the plane in the orientation's order. The lines of ovals and
@@ -213,18 +223,18 @@ static Raster make_raster(bool one_by_one, int orient = ROWS_DOWN) {
     } else {
       // An oval line by line; a rounded rectangle's whole lines between its corners as corners, its
       // corners' own lines line by line.
-      bool oval = it->kind == ITEM_OVAL;
-      RoundShape o = oval ? rgn_oval_rows(b) : rgn_round_rows(b, it->ovalWidth, it->ovalHeight);
+      RoundShape o = shape_of(it);
       bool across = transposed(orient);
       int first = across ? o.left : o.top, end = across ? o.right : o.bottom;
-      if (oval) {
-        add_row_shape(&r, i, o, first, end);
+      if (it->kind == ITEM_OVAL) {
+        add_row_shape(&r, i, first, end);
         continue;
       }
-      int whole = across ? o.cl : o.ct, after = across ? o.cr : o.cb;
-      add_rect_corners(&r, orient_rect(across ? rect_make(o.top, o.cl, o.bottom, o.cr) : rect_make(o.ct, o.left, o.cb, o.right), orient));
-      add_row_shape(&r, i, o, first, whole);
-      add_row_shape(&r, i, o, after, end);
+      int middle = across ? o.cl : o.ct, after = across ? o.cr : o.cb;
+      PackedRect whole = across ? rect_make(o.top, o.cl, o.bottom, o.cr) : rect_make(o.ct, o.left, o.cb, o.right);
+      add_rect_corners(&r, orient_rect(whole, orient));
+      add_row_shape(&r, i, first, middle);
+      add_row_shape(&r, i, after, end);
     }
   }
   for (int32_t i = 0; i < g_nrec && orient == ROWS_DOWN; i++)
@@ -232,8 +242,8 @@ static Raster make_raster(bool one_by_one, int orient = ROWS_DOWN) {
       r.lines.push_back(i);
       r.box = rgn_box_union(r.box, item_box(&g_rec[i]));
     }
-  std::stable_sort(r.shapes.begin(), r.shapes.end(),
-                   [](const RowShape& a, const RowShape& b) { return a.top < b.top; });
+  std::sort(r.shapes.begin(), r.shapes.end(),
+            [](const ShapeLines& a, const ShapeLines& b) { return a.top < b.top; });
   for (int32_t p = 0; p < static_cast<int32_t>(r.lines.size()); p++) r.by_top.push_back(p);
   r.by_bottom = r.by_top;
   auto item = [&](int32_t p) { return &g_rec[r.lines[p]]; };
@@ -314,8 +324,10 @@ static void shapes_block(Sweep* s, int y0, int y1) {
   const Raster& r = *s->r;
   for (int y = y0; y < y1; y++) s->block[y - y0].clear();
   s->block[0].swap(s->ended);
-  for (; s->next_shape < r.shapes.size() && r.shapes[s->next_shape].top < y1; s->next_shape++)
-    s->shapes.push_back(r.shapes[s->next_shape]);
+  for (; s->next_shape < r.shapes.size() && r.shapes[s->next_shape].top < y1; s->next_shape++) {
+    const ShapeLines& l = r.shapes[s->next_shape];
+    s->shapes.push_back({l.item, l.top, l.bottom, shape_of(&g_rec[l.item])});
+  }
   for (size_t k = 0; k < s->shapes.size();) {
     RowShape& sh = s->shapes[k];
     for (int y = std::max(sh.top, y0), end = std::min(sh.bottom, y1); y < end; y++) {
@@ -479,11 +491,12 @@ static bool scan_lines(const Raster& r, Each each) {
   cs_init(&cols, left, right);
   size_t next = 0;
   auto stop = [&](int) { return next < corners.size() ? corners[next].y : INT_MAX; };
-  return sweep_rows(r, rect_top(r.box), rect_bottom(r.box), stop, [&](int y0, int y1, const std::vector<int32_t>& q) {
+  auto row = [&](int y0, int y1, const std::vector<int32_t>& q) {
     for (; next < corners.size() && corners[next].y <= y0; next++) cs_toggle(&cols, column(corners[next].x));
     for (int32_t x : q) cs_toggle(&cols, column(x));
     return each(y0, y1, cols);
-  });
+  };
+  return sweep_rows(r, rect_top(r.box), rect_bottom(r.box), stop, row);
 }
 
 // The first line of the orientation holding a pixel of a recording without lines; INT_MAX when none.
@@ -503,13 +516,15 @@ static bool first_line(int orient, int* found) {
 // whose fill needs every row's crossings, from every row. False when a quit stopped it.
 static bool find_tight(PackedRect* tight) {
   bool lines = false;
-  for (int32_t i = 0; i < g_nrec && !lines; i++) lines = g_rec[i].kind == ITEM_LINE && g_rec[i].vFrom != g_rec[i].vTo;
+  for (int32_t i = 0; i < g_nrec && !lines; i++)
+    lines = g_rec[i].kind == ITEM_LINE && g_rec[i].vFrom != g_rec[i].vTo;
   if (!lines) {
     int top, bottom, left, right;
     if (!first_line(ROWS_DOWN, &top)) return false;
     *tight = 0;
     if (top == INT_MAX) return true;
-    if (!first_line(ROWS_UP, &bottom) || !first_line(COLUMNS_RIGHT, &left) || !first_line(COLUMNS_LEFT, &right)) return false;
+    if (!first_line(ROWS_UP, &bottom) || !first_line(COLUMNS_RIGHT, &left) || !first_line(COLUMNS_LEFT, &right))
+      return false;
     *tight = rect_make(top, left, -1 - bottom, -1 - right);
     return true;
   }
@@ -598,7 +613,7 @@ static bool curved_corners(const Raster& r, RegionMask* m) {
   for (int32_t i : r.curved) {
     if (rgn_quit_pending()) return false;
     const RegionItem* it = &g_rec[i];
-    RoundShape o = it->kind == ITEM_OVAL ? rgn_oval_rows(it->rect) : rgn_round_rows(it->rect, it->ovalWidth, it->ovalHeight);
+    RoundShape o = shape_of(it);
     rgn_shape_changes(&o, &changes);
     int32_t before = RGN_NO_RUN;
     for (const RunChange& c : changes) {

@@ -916,7 +916,8 @@ static bool oval_rule(const RoundShape* o, int h, int v) {
 // A rounded rectangle's corner rule at pixel (h, v) of a corner column and a corner row.
 static bool corner_rule(const RoundShape* o, int h, int v) {
   double x = h + 0.5, y = v + 0.5;
-  double cx = h < o->cl ? o->left + o->rx : o->right - o->rx, cy = v < o->ct ? o->top + o->ry : o->bottom - o->ry;
+  double cx = h < o->cl ? o->left + o->rx : o->right - o->rx;
+  double cy = v < o->ct ? o->top + o->ry : o->bottom - o->ry;
   double dx = (x - cx) / o->rx, dy = (y - cy) / o->ry;
   return dx * dx + dy * dy < 1;
 }
@@ -934,7 +935,9 @@ static inline int64_t offset_y(const RoundShape* o, int v) {
   return v < o->ct ? y - 2 * int64_t{o->top} - o->h : y - 2 * int64_t{o->bottom} + o->h;
 }
 
-static bool rule(const RoundShape* o, int h, int v) { return o->oval ? oval_rule(o, h, v) : corner_rule(o, h, v); }
+static bool rule(const RoundShape* o, int h, int v) {
+  return o->oval ? oval_rule(o, h, v) : corner_rule(o, h, v);
+}
 
 RoundShape rgn_oval_rows(PackedRect r) {
   RoundShape o{};
@@ -1079,7 +1082,8 @@ static void upper_changes(const RoundShape* o, int split, std::vector<RunChange>
     } else {
       // Column a - 1 is outside on row v and, once it enters, stays inside down to split.
       int top, bottom;
-      if (a - 1 < o->left || !rgn_shape_column(o, a - 1, v + 1 + entry_moved, &top, &bottom) || top >= split) break;
+      if (a - 1 < o->left || !rgn_shape_column(o, a - 1, v + 1 + entry_moved, &top, &bottom) || top >= split)
+        break;
       entry_moved = top - v;
       int n = run_at(top, a - 1);
       out->push_back({top, n});
