@@ -78,10 +78,21 @@ void rgn_record_round(PackedRect r, int ovalWidth, int ovalHeight) {
   if (RegionItem* it = append()) *it = RegionItem{ITEM_ROUND, r, ovalWidth, ovalHeight, 0, 0, 0, 0};
 }
 
+// The edges lo .. hi of a line's box along one axis: its points and one more, so that a vertical line's
+// box is not empty. The plane's last column and row (32767) hold no pixel, and a line's pixels lie
+// before its farthest point, so the box ends at 32767 at most and keeps the column or row before it:
+// it never wraps and is never empty.
+static void line_extent(int a, int b, int* lo, int* hi) {
+  *hi = std::clamp(std::max(a, b) + 1, -32767, 32767);
+  *lo = std::clamp(std::min(a, b), -32768, *hi - 1);
+}
+
 static PackedRect item_box(const RegionItem* it) {
   if (it->kind != ITEM_LINE) return it->rect;
-  return rect_make(std::min(it->vFrom, it->vTo), std::min(it->hFrom, it->hTo), std::max(it->vFrom, it->vTo) + 1,
-                   std::max(it->hFrom, it->hTo) + 1);
+  int top, left, bottom, right;
+  line_extent(it->vFrom, it->vTo, &top, &bottom);
+  line_extent(it->hFrom, it->hTo, &left, &right);
+  return rect_make(top, left, bottom, right);
 }
 
 // ---- Rasterising ----
@@ -92,29 +103,72 @@ static PackedRect item_box(const RegionItem* it) {
 // toggling the boundary at its column on its row and on every row below. The region is the exclusive-
 // or prefix of its corners, down the columns and then along the rows, so that a rectangle costs four
 // corners however large it is. The items whose runs change from row to row (ovals, the corner rows of
-// rounded rectangles, lines) are gone through row by row: a boundary that moves from one row to the
-// next is two corners on the next row, one that stays is none.
+// rounded rectangles, lines) are gone through row by row, or a tall shape from one change of its run
+// to the next: a boundary that moves from one row to the next is two corners on the next row, one that
+// stays is none.
 
 struct Corner {
   int32_t y, x;
 };
 
-// Rows top .. bottom - 1 of an oval or of the corners of a rounded rectangle, and the run it had on the
-// row before (a > b when none).
-struct RowShape {
+// Lines top .. bottom - 1 of an oval or of the corners of a rounded rectangle (the recorded item), as
+// the raster lists them.
+struct ShapeLines {
   int32_t item, top, bottom;
-  OvalRows oval;
-  int32_t a = 1, b = 0;
 };
 
+// The same, worked out once the sweep reaches it, and the run it had on the line before (a > b when
+// none).
+struct RowShape {
+  int32_t item, top, bottom;
+  RoundShape shape;
+  int32_t a = 1, b = 0;
+  int32_t moved = 0;  // how far a moved from the row before that: the next row's run most likely
+                      // starts as far again from a
+};
+
+// The order in which a raster goes through the plane. Its lines are the rows going down; going up, the
+// rows' mirror images, row v being line -2 - v (rows -32768 .. 32766 and their images are the same
+// range); going right, the columns; going left, their mirror images. A rectangle's or a shape's runs
+// along a line are where they are in the plane, rows' runs across columns and columns' runs down rows.
+enum Orientation : int { ROWS_DOWN, ROWS_UP, COLUMNS_RIGHT, COLUMNS_LEFT };
+
+static bool transposed(int o) { return o == COLUMNS_RIGHT || o == COLUMNS_LEFT; }
+static bool mirrored(int o) { return o == ROWS_UP || o == COLUMNS_LEFT; }
+
+// Lines first .. end - 1 of the plane (rows, or columns when transposed) as lines of the orientation.
+static void orient_lines(int o, int* first, int* end) {
+  if (mirrored(o)) std::tie(*first, *end) = std::pair(-1 - *end, -1 - *first);
+}
+
+static PackedRect orient_rect(PackedRect r, int o) {
+  if (rect_empty(r)) return 0;
+  int top = rect_top(r), left = rect_left(r), bottom = rect_bottom(r), right = rect_right(r);
+  if (transposed(o)) std::swap(top, left), std::swap(bottom, right);
+  orient_lines(o, &top, &bottom);
+  return rect_make(top, left, bottom, right);
+}
+
+// A shape's run on line y of the orientation.
+static bool oriented_span(const RoundShape* s, int o, int y, int hint, int* a, int* b) {
+  int line = mirrored(o) ? -2 - y : y;
+  return transposed(o) ? rgn_shape_column(s, line, hint, a, b) : rgn_shape_span(s, line, hint, a, b);
+}
+
 struct Raster {
+  int orient;                     // lines other than rows down come only from recordings without lines
   PackedRect box;                 // union of the boxes of the items that can show
   std::vector<Corner> corners;    // rectangles and the middle bands of rounded rectangles
-  std::vector<RowShape> shapes;   // by top row
+  std::vector<ShapeLines> shapes; // by top line
+  std::vector<int32_t> curved;    // or, for going through one at a time, the ovals and rounded rectangles
   std::vector<int32_t> lines;     // sloped lines, in recording order
   std::vector<int32_t> by_top;    // positions in lines, by top row
   std::vector<int32_t> by_bottom; // the same by bottom row
 };
+
+static RoundShape shape_of(const RegionItem* it) {
+  return it->kind == ITEM_OVAL ? rgn_oval_rows(it->rect) : rgn_round_rows(it->rect, it->ovalWidth, it->ovalHeight);
+}
 
 static int line_top(const RegionItem* it) { return std::min(it->vFrom, it->vTo); }
 static int line_bottom(const RegionItem* it) { return std::max(it->vFrom, it->vTo); }
@@ -143,33 +197,53 @@ static std::vector<int32_t> shapes_that_show() {
   return kept;
 }
 
-static Raster make_raster() {
+// The lines first .. end - 1 of the plane of a shape, as a shape gone through line by line.
+static void add_row_shape(Raster* r, int32_t item, int first, int end) {
+  if (first >= end) return;
+  orient_lines(r->orient, &first, &end);
+  r->shapes.push_back({item, first, end});
+}
+
+// The items to rasterise, going through the plane in the orientation's order. The lines of ovals and
+// rounded rectangles are gone through with the recorded lines, line by line, where each shape's run
+// moves on most rows; with one_by_one, a shape taller than it is wide, whose run moves on few of its
+// rows, has its own changes of run taken at once.
+static Raster make_raster(bool one_by_one, int orient = ROWS_DOWN) {
   Raster r{};
+  r.orient = orient;
   for (int32_t i : shapes_that_show()) {
     const RegionItem* it = &g_rec[i];
     PackedRect b = it->rect;
     if (rect_empty(b)) continue;
-    r.box = rgn_box_union(r.box, b);
+    r.box = rgn_box_union(r.box, orient_rect(b, orient));
     if (it->kind == ITEM_RECT) {
-      add_rect_corners(&r, b);
-    } else if (it->kind == ITEM_OVAL) {
-      RowShape sh{i, rect_top(b), rect_bottom(b), rgn_oval_rows(b)};
-      if (sh.oval.top < sh.oval.bottom) r.shapes.push_back(sh);
+      add_rect_corners(&r, orient_rect(b, orient));
+    } else if (one_by_one && rect_bottom(b) - rect_top(b) > rect_right(b) - rect_left(b)) {
+      r.curved.push_back(i);
     } else {
-      // The rows between the corners as corners, the corners' own rows row by row.
-      PackedRect band = rgn_round_band(b, it->ovalWidth, it->ovalHeight);
-      add_rect_corners(&r, band);
-      if (rect_top(b) < rect_top(band)) r.shapes.push_back({i, rect_top(b), rect_top(band), {}});
-      if (rect_bottom(band) < rect_bottom(b)) r.shapes.push_back({i, rect_bottom(band), rect_bottom(b), {}});
+      // An oval line by line; a rounded rectangle's whole lines between its corners as corners, its
+      // corners' own lines line by line.
+      RoundShape o = shape_of(it);
+      bool across = transposed(orient);
+      int first = across ? o.left : o.top, end = across ? o.right : o.bottom;
+      if (it->kind == ITEM_OVAL) {
+        add_row_shape(&r, i, first, end);
+        continue;
+      }
+      int middle = across ? o.cl : o.ct, after = across ? o.cr : o.cb;
+      PackedRect whole = across ? rect_make(o.top, o.cl, o.bottom, o.cr) : rect_make(o.ct, o.left, o.cb, o.right);
+      add_rect_corners(&r, orient_rect(whole, orient));
+      add_row_shape(&r, i, first, middle);
+      add_row_shape(&r, i, after, end);
     }
   }
-  for (int32_t i = 0; i < g_nrec; i++)
+  for (int32_t i = 0; i < g_nrec && orient == ROWS_DOWN; i++)
     if (g_rec[i].kind == ITEM_LINE && g_rec[i].vFrom != g_rec[i].vTo) {
       r.lines.push_back(i);
       r.box = rgn_box_union(r.box, item_box(&g_rec[i]));
     }
-  std::stable_sort(r.shapes.begin(), r.shapes.end(),
-                   [](const RowShape& a, const RowShape& b) { return a.top < b.top; });
+  std::sort(r.shapes.begin(), r.shapes.end(),
+            [](const ShapeLines& a, const ShapeLines& b) { return a.top < b.top; });
   for (int32_t p = 0; p < static_cast<int32_t>(r.lines.size()); p++) r.by_top.push_back(p);
   r.by_bottom = r.by_top;
   auto item = [&](int32_t p) { return &g_rec[r.lines[p]]; };
@@ -183,15 +257,20 @@ static Raster make_raster() {
 // Rows crossed by more lines than this use only the crossings of the first lines.
 constexpr int MAX_CROSSINGS = 510;
 
-// The items active on the current row, as the rows go down. The lines are kept in a bit set by their
-// position in recording order, so that the first MAX_CROSSINGS of a row are found in order; their
-// crossings are sorted by insertion starting from the previous row's order, which lines keep but for
-// the few that cross each other or come and go.
+// Rows of the shapes worked out together: each shape goes through this many rows at a time, its
+// state staying at hand, instead of every active shape being visited at every row.
+constexpr int SHAPE_BLOCK = 64;
+
+// The items active as the rows go down. The lines are kept in a bit set by their position in recording
+// order, so that the first MAX_CROSSINGS of a row are found in order; their crossings are sorted by
+// insertion starting from the previous row's order, which lines keep but for the few that cross each
+// other or come and go.
 struct Sweep {
   const Raster* r;
   size_t next_shape = 0, next_top = 0, next_bottom = 0;
   std::vector<RowShape> shapes;
-  std::vector<int32_t> ended;  // boundaries of the shapes that ended, to undo on this row
+  std::vector<int32_t> ended;  // boundaries of the shapes that ended, to undo on the next row
+  std::vector<std::vector<int32_t>> block;  // the shapes' corners on each row of the current block
   std::vector<uint64_t> active;
   int32_t nactive = 0;
   std::vector<int32_t> order, placed;
@@ -205,26 +284,12 @@ static void sweep_init(Sweep* s, const Raster* r) {
   s->r = r;
   s->active.assign((r->lines.size() + 63) / 64, 0);
   s->mark.assign(r->lines.size(), 0);
+  s->block.resize(SHAPE_BLOCK);
 }
 
-// Brings the active items to row y; rows only go down, one at a time while sweep_busy.
-static void sweep_to(Sweep* s, int y) {
+// Brings the active lines to row y; rows only go down, one at a time while sweep_busy.
+static void lines_to(Sweep* s, int y) {
   const Raster& r = *s->r;
-  for (; s->next_shape < r.shapes.size() && r.shapes[s->next_shape].top <= y; s->next_shape++)
-    s->shapes.push_back(r.shapes[s->next_shape]);
-  for (size_t k = 0; k < s->shapes.size();) {
-    RowShape& sh = s->shapes[k];
-    if (sh.bottom > y) {
-      k++;
-      continue;
-    }
-    if (sh.a < sh.b) {
-      s->ended.push_back(sh.a);
-      s->ended.push_back(sh.b);
-    }
-    sh = s->shapes.back();
-    s->shapes.pop_back();
-  }
   for (; s->next_top < r.by_top.size() && line_top(&g_rec[r.lines[r.by_top[s->next_top]]]) <= y; s->next_top++) {
     int32_t p = r.by_top[s->next_top];
     s->active[p >> 6] |= uint64_t{1} << (p & 63);
@@ -249,6 +314,51 @@ static int sweep_next_start(const Sweep* s) {
   if (s->next_shape < r.shapes.size()) y = r.shapes[s->next_shape].top;
   if (s->next_top < r.by_top.size()) y = std::min(y, line_top(&g_rec[r.lines[r.by_top[s->next_top]]]));
   return y;
+}
+
+// The corners the shapes make on rows y0 .. y1 - 1, into s->block[y - y0]: a shape's run on each of its
+// rows there (the columns whose boundary toggles from that row down are those where the run moved),
+// and its last run undone on the row after its last. Shapes starting before y1 join; those ending
+// leave.
+static void shapes_block(Sweep* s, int y0, int y1) {
+  const Raster& r = *s->r;
+  for (int y = y0; y < y1; y++) s->block[y - y0].clear();
+  s->block[0].swap(s->ended);
+  for (; s->next_shape < r.shapes.size() && r.shapes[s->next_shape].top < y1; s->next_shape++) {
+    const ShapeLines& l = r.shapes[s->next_shape];
+    s->shapes.push_back({l.item, l.top, l.bottom, shape_of(&g_rec[l.item])});
+  }
+  for (size_t k = 0; k < s->shapes.size();) {
+    RowShape& sh = s->shapes[k];
+    for (int y = std::max(sh.top, y0), end = std::min(sh.bottom, y1); y < end; y++) {
+      std::vector<int32_t>& out = s->block[y - y0];
+      int a, b;
+      bool had = sh.a < sh.b;
+      if (!oriented_span(&sh.shape, r.orient, y, had ? sh.a + sh.moved : INT_MIN, &a, &b)) a = 1, b = 0;
+      bool has = a < b;
+      // An end that stays where it was makes no corner.
+      if (had && has) {
+        if (a != sh.a) out.push_back(sh.a), out.push_back(a);
+        if (b != sh.b) out.push_back(sh.b), out.push_back(b);
+      } else if (had || has) {
+        out.push_back(had ? sh.a : a);
+        out.push_back(had ? sh.b : b);
+      }
+      sh.moved = had && has ? a - sh.a : 0;
+      sh.a = a, sh.b = b;
+    }
+    if (sh.bottom > y1) {
+      k++;
+      continue;
+    }
+    if (sh.a < sh.b) {
+      std::vector<int32_t>& undo = sh.bottom < y1 ? s->block[sh.bottom - y0] : s->ended;
+      undo.push_back(sh.a);
+      undo.push_back(sh.b);
+    }
+    sh = s->shapes.back();
+    s->shapes.pop_back();
+  }
 }
 
 // The boundaries of row y made by the lines kept on it, appended to out.
@@ -291,54 +401,43 @@ static void line_boundaries(Sweep* s, int y, std::vector<int32_t>* out) {
       out->push_back(static_cast<int32_t>(std::clamp(std::ceil(x - 0.5), -40000.0, 40000.0)));
 }
 
-// The corners of row y made by the active items (the columns whose boundary toggles from row y down),
-// appended to out: the boundaries of the row, and those of the row before to undo.
-static void sweep_row(Sweep* s, int y, std::vector<int32_t>* out) {
-  out->insert(out->end(), s->ended.begin(), s->ended.end());
-  s->ended.clear();
-  for (RowShape& sh : s->shapes) {
-    const RegionItem* it = &g_rec[sh.item];
-    int a, b;
-    bool any = it->kind == ITEM_OVAL ? rgn_oval_span(&sh.oval, y, &a, &b)
-                                     : rgn_round_span(it->rect, it->ovalWidth, it->ovalHeight, y, &a, &b);
-    if (!any) a = 1, b = 0;
-    bool had = sh.a < sh.b, has = a < b;
-    // An end that stays where it was makes no corner.
-    if (had && has) {
-      if (a != sh.a) out->insert(out->end(), {sh.a, a});
-      if (b != sh.b) out->insert(out->end(), {sh.b, b});
-    } else if (had || has) {
-      out->insert(out->end(), {had ? sh.a : a, had ? sh.b : b});
-    }
-    sh.a = a, sh.b = b;
-  }
+// The lines' corners of row y (their boundaries on it, and those of the row before to undo), appended
+// to out.
+static void line_row(Sweep* s, int y, std::vector<int32_t>* out) {
+  lines_to(s, y);
   out->insert(out->end(), s->line_bounds.begin(), s->line_bounds.end());
   s->line_bounds.clear();
   line_boundaries(s, y, &s->line_bounds);
   out->insert(out->end(), s->line_bounds.begin(), s->line_bounds.end());
 }
 
-// Goes down rows top .. bottom - 1 in bands: row(y0, y1, corners) is called for one row with the
-// corners the row-by-row items make on it, or for the rows up to the next start of an item or the next
-// stop(y0) when none is active.
+// Goes down rows top .. bottom - 1: row(y0, y1, corners) is called for each row with the corners the
+// row-by-row items make on it, or for the rows up to the next start of an item or the next stop(y0)
+// when none is active, and the sweep ends early when it answers false. A block of rows of thousands of
+// ovals takes a few milliseconds, so a quit is looked for at every block: false when the sweep stopped
+// on one.
 template <typename Stop, typename Row>
-static void sweep_rows(const Raster& r, int top, int bottom, Stop stop, Row row) {
+static bool sweep_rows(const Raster& r, int top, int bottom, Stop stop, Row row) {
   Sweep s;
   sweep_init(&s, &r);
-  std::vector<int32_t> q;
   for (int y = top; y < bottom;) {
-    sweep_to(&s, y);
-    q.clear();
-    if (sweep_busy(&s)) {
-      sweep_row(&s, y, &q);
-      row(y, y + 1, q);
-      y++;
+    if (rgn_quit_pending()) return false;
+    lines_to(&s, y);
+    if (sweep_busy(&s) || sweep_next_start(&s) <= y) {
+      const int y0 = y, end = std::min(bottom, y + SHAPE_BLOCK);
+      shapes_block(&s, y0, end);
+      for (; y < end; y++) {
+        std::vector<int32_t>& q = s.block[y - y0];
+        line_row(&s, y, &q);
+        if (!row(y, y + 1, q)) return true;
+      }
     } else {
       int next = std::min({bottom, sweep_next_start(&s), stop(y)});
-      row(y, next, q);
+      if (!row(y, next, std::vector<int32_t>{})) return true;
       y = next;
     }
   }
+  return true;
 }
 
 // A set of columns lo .. hi with the lowest and highest found by a summary word per 64 words.
@@ -378,24 +477,64 @@ static int cs_highest(const ColumnSet* c) {
   return c->base + static_cast<int>(w * 64 + 63 - __builtin_clzll(c->words[w]));
 }
 
-// The tight box of the recording within box, without a mask: going down the rows, the corners toggle
-// the boundaries of a set of columns, and a row holds pixels from its lowest boundary to its highest.
-static PackedRect find_tight(const Raster& r, PackedRect box) {
-  int left = rect_left(box), right = rect_right(box);
+// Goes down the lines of the raster's box without a mask: the corners toggle the boundaries of a set of
+// columns, and a line holds pixels from its lowest boundary to its highest. each(y0, y1, cols) is told
+// of every band of lines with the set after them, and the scan ends when it answers false. False when a
+// quit stopped it.
+template <typename Each>
+static bool scan_lines(const Raster& r, Each each) {
+  int left = rect_left(r.box), right = rect_right(r.box);
   auto column = [&](int x) { return std::clamp(x, left, right); };
   std::vector<Corner> corners = r.corners;
   std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.y < b.y; });
   ColumnSet cols;
   cs_init(&cols, left, right);
   size_t next = 0;
-  PackedRect t = 0;
   auto stop = [&](int) { return next < corners.size() ? corners[next].y : INT_MAX; };
-  sweep_rows(r, rect_top(box), rect_bottom(box), stop, [&](int y0, int y1, const std::vector<int32_t>& q) {
+  auto row = [&](int y0, int y1, const std::vector<int32_t>& q) {
     for (; next < corners.size() && corners[next].y <= y0; next++) cs_toggle(&cols, column(corners[next].x));
     for (int32_t x : q) cs_toggle(&cols, column(x));
+    return each(y0, y1, cols);
+  };
+  return sweep_rows(r, rect_top(r.box), rect_bottom(r.box), stop, row);
+}
+
+// The first line of the orientation holding a pixel of a recording without lines; INT_MAX when none.
+// False when a quit stopped it.
+static bool first_line(int orient, int* found) {
+  Raster r = make_raster(false, orient);
+  *found = INT_MAX;
+  return rect_empty(r.box) || scan_lines(r, [&](int y0, int, const ColumnSet& cols) {
+           if (cols.nonzero) *found = y0;
+           return !cols.nonzero;
+         });
+}
+
+// The tight box of the recording, without a mask. Without lines, from its first row with a pixel going
+// down and going up, and its first column going right and going left: each search ends at the first
+// line with a pixel, which for shapes that do not cancel out exactly is near the start. With lines,
+// whose fill needs every row's crossings, from every row. False when a quit stopped it.
+static bool find_tight(PackedRect* tight) {
+  bool lines = false;
+  for (int32_t i = 0; i < g_nrec && !lines; i++)
+    lines = g_rec[i].kind == ITEM_LINE && g_rec[i].vFrom != g_rec[i].vTo;
+  if (!lines) {
+    int top, bottom, left, right;
+    if (!first_line(ROWS_DOWN, &top)) return false;
+    *tight = 0;
+    if (top == INT_MAX) return true;
+    if (!first_line(ROWS_UP, &bottom) || !first_line(COLUMNS_RIGHT, &left) || !first_line(COLUMNS_LEFT, &right))
+      return false;
+    *tight = rect_make(top, left, -1 - bottom, -1 - right);
+    return true;
+  }
+  PackedRect t = 0;
+  bool done = scan_lines(make_raster(false), [&](int y0, int y1, const ColumnSet& cols) {
     if (cols.nonzero) t = rgn_box_union(t, rect_make(y0, cs_lowest(&cols), y1, cs_highest(&cols)));
+    return true;
   });
-  return t;
+  *tight = t;
+  return done;
 }
 
 // Toggles the corner at (x, y) in a mask of corners: a corner left of or above the box is on its edge
@@ -432,25 +571,91 @@ static void corners_to_pixels(RegionMask* m) {
   }
 }
 
+// Corners toggled in a mask of corners by bands of rows: each shape's corners go down the whole mask,
+// a cache line apart, so they are held by band and toggled a band at a time, while the band is in the
+// cache.
+struct CornerBands {
+  RegionMask* m;
+  int rows;  // rows of a band
+  std::vector<std::vector<Corner>> bands;
+  size_t held = 0;
+};
+
+constexpr size_t CORNERS_HELD = 1 << 20;
+
+static void bands_init(CornerBands* c, RegionMask* m) {
+  c->m = m;
+  c->rows = std::max<int>(1, static_cast<int>((256 * 1024) / std::max<uint32_t>(m->rowBytes, 1)));
+  c->bands.resize(static_cast<size_t>(m->height / c->rows + 1));
+}
+
+static void bands_flush(CornerBands* c) {
+  for (std::vector<Corner>& band : c->bands) {
+    for (const Corner& k : band) corner_toggle(c->m, k.x, k.y);
+    band.clear();
+  }
+  c->held = 0;
+}
+
+static void bands_toggle(CornerBands* c, int x, int y) {
+  int r = std::max(y - c->m->top, 0);  // a corner above the mask is on its top edge
+  if (r >= c->m->height) return;
+  c->bands[static_cast<size_t>(r / c->rows)].push_back({y, x});
+  if (++c->held == CORNERS_HELD) bands_flush(c);
+}
+
+// Toggles in the mask of corners those of each oval and rounded rectangle, one shape at a time: where
+// its run changes, the columns of the run before and of the run after. False when a quit stopped it.
+static bool curved_corners(const Raster& r, RegionMask* m) {
+  std::vector<RunChange> changes;
+  CornerBands bands;
+  bands_init(&bands, m);
+  for (int32_t i : r.curved) {
+    if (rgn_quit_pending()) return false;
+    const RegionItem* it = &g_rec[i];
+    RoundShape o = shape_of(it);
+    rgn_shape_changes(&o, &changes);
+    int32_t before = RGN_NO_RUN;
+    for (const RunChange& c : changes) {
+      if (c.a == before) continue;
+      for (int32_t a : {before, c.a})
+        if (a != RGN_NO_RUN) {
+          bands_toggle(&bands, a, c.row);
+          bands_toggle(&bands, o.left + o.right - a, c.row);
+        }
+      before = c.a;
+    }
+  }
+  bands_flush(&bands);
+  return true;
+}
+
+// The recording is over from the start: a quit that stops the rasterising leaves the region empty and
+// nothing open.
 void rgn_record_end(uint32_t rgn) {
   g_recording = 0;
-  Raster r = make_raster();
-  PackedRect box = r.box;
+  PackedRect box = make_raster(true).box;
   // A box too large for a mask: the region's own tight box, which needs a mask only if it is not too
   // large itself.
-  if (!rect_empty(box) && !mask_fits(box)) box = find_tight(r, box);
+  if (!rect_empty(box) && !mask_fits(box) && !find_tight(&box)) return rgn_set_rect(rgn, 0);
   if (rect_empty(box) || !mask_fits(box)) return rgn_set_rect(rgn, box);
   RegionMask m;
   if (!mask_init(&m, box)) {  // no mask: the region is left as it was
     mask_free(&m);
     return;
   }
+  Raster r = make_raster(true);
   for (const Corner& c : r.corners) corner_toggle(&m, c.x, c.y);
-  sweep_rows(r, m.top, m.top + m.height, [](int) { return INT_MAX; },
-             [&](int y, int, const std::vector<int32_t>& q) {
-               for (int32_t x : q) corner_toggle(&m, x, y);
-             });
-  corners_to_pixels(&m);
-  from_mask(rgn, &m);
+  bool done = curved_corners(r, &m) && sweep_rows(r, m.top, m.top + m.height, [](int) { return INT_MAX; },
+                         [&](int y, int, const std::vector<int32_t>& q) {
+                           for (int32_t x : q) corner_toggle(&m, x, y);
+                           return true;
+                         });
+  if (done) {
+    corners_to_pixels(&m);
+    from_mask(rgn, &m);
+  } else {
+    rgn_set_rect(rgn, 0);
+  }
   mask_free(&m);
 }

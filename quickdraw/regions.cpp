@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/host_tick.h"
 #include "core/memory.h"
 #include "core/memory_manager.h"
 
@@ -63,13 +64,16 @@ uint32_t rgn_size(uint32_t rgn) {
 // Regions in normal form have equal bytes exactly when they have equal pixels. The bytes compared are
 // the region's own (rgn_size), never more than its header and mask: an overwritten handle size would
 // otherwise compare megabytes of whatever follows the region in the heap.
+// A nil handle or nil master pointer reads as the empty region, whose bytes are these.
 int rgn_equal(uint32_t a, uint32_t b) {
-  uint32_t n = rgn_size(a);
-  if (n != rgn_size(b)) return 0;
+  static const uint8_t EMPTY[RGN_RECT_SIZE] = {0, RGN_RECT_SIZE};
   uint32_t pa = block_of(a), pb = block_of(b);
-  if (pa + n <= RAM_SIZE && pb + n <= RAM_SIZE) return memcmp(g_ram + pa, g_ram + pb, n) == 0;
+  uint32_t n = pa ? rgn_size(a) : RGN_RECT_SIZE;
+  if (n != (pb ? rgn_size(b) : RGN_RECT_SIZE)) return 0;
+  auto byte = [](uint32_t p, uint32_t i) { return p ? rb(p + i) : EMPTY[i]; };
+  if (pa && pb && pa + n <= RAM_SIZE && pb + n <= RAM_SIZE) return memcmp(g_ram + pa, g_ram + pb, n) == 0;
   for (uint32_t i = 0; i < n; i++)
-    if (rb(pa + i) != rb(pb + i)) return 0;
+    if (byte(pa, i) != byte(pb, i)) return 0;
   return 1;
 }
 
@@ -105,6 +109,12 @@ int rgn_contains(uint32_t rgn, int h, int v) {
 }
 
 int rgn_empty(uint32_t rgn) { return rect_empty(rgn_bbox(rgn)); }
+
+static int (*g_quit_probe)() = nullptr;
+
+int rgn_quit_pending() { return g_quit_probe ? g_quit_probe() : hle_quit_pending(); }
+
+void rgn_set_quit_probe(int (*probe)()) { g_quit_probe = probe; }
 
 // ---- Scratch masks ----
 
@@ -420,6 +430,19 @@ static bool result_box(uint32_t a, const RegionView& va, uint32_t b, const Regio
   return true;
 }
 
+// dst := the pixels of a mask region (seen through its view), in normal form: its box, rgnSize and the
+// bits past its width are rewritten, since a region the game wrote itself may have a box larger than
+// its pixels, a full box stored as a mask or stray bits. Its own box always has room for a mask. Without
+// a buffer nothing is written.
+static void copy_pixels(uint32_t src, const RegionView& view, uint32_t dst) {
+  RegionMask m;
+  if (mask_init(&m, view.bbox)) {
+    to_mask(src, &m);
+    from_mask(dst, &m);
+  }
+  mask_free(&m);
+}
+
 void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
   // The boxes as the readers see them, so that a damaged region's masks stay as small as its block.
   RegionView va, vb;
@@ -437,8 +460,8 @@ void rgn_op(uint32_t dst, uint32_t a, uint32_t b, int op) {
   // region combined with a wide-open clip rectangle is the common case).
   bool a_covers_b = va.isRect && !rect_empty(bb) && rect_sect(ba, bb) == bb;
   bool b_covers_a = vb.isRect && !rect_empty(ba) && rect_sect(ba, bb) == ba;
-  if (op == 0 && a_covers_b) return rgn_copy(b, dst);
-  if (op == 0 && b_covers_a) return rgn_copy(a, dst);
+  if (op == 0 && a_covers_b) return copy_pixels(b, vb, dst);
+  if (op == 0 && b_covers_a) return copy_pixels(a, va, dst);
   if (op == 1 && a_covers_b) return rgn_set_rect(dst, ba);
   if (op == 1 && b_covers_a) return rgn_set_rect(dst, bb);
   if (op == 2 && b_covers_a) return rgn_set_rect(dst, 0);
@@ -479,26 +502,155 @@ void rgn_offset(uint32_t rgn, int dh, int dv) {
   rect_put(b + 2, rect_make(rect_top(r) + dv, rect_left(r) + dh, rect_bottom(r) + dv, rect_right(r) + dh));
 }
 
-// One axis of InsetRgn on a mask, as runs of set pixels: a positive amount shrinks each run by d at
-// both ends (a pixel stays when its whole window lies in the run), a negative one grows it by -d
-// within the box. Horizontal runs are rows; vertical ones are handled a whole row of bytes at a time
-// below. A grown run starts where the ones before it have not already set the row, so each byte is
-// written about once however far the runs grow.
-static void inset_rows(const RegionMask* in, RegionMask* out, int d) {
-  for (int r = 0; r < in->height; r++) {
-    const uint8_t* row = in->data + static_cast<size_t>(r) * in->rowBytes;
-    uint8_t* orow = out->data + static_cast<size_t>(r) * out->rowBytes;
-    int c = 0, covered = 0;
-    while (c < in->width) {
-      if (!row[c >> 3] && !(c & 7)) { c += 8; continue; }
-      if (!((row[c >> 3] >> (7 - (c & 7))) & 1)) { c++; continue; }
-      int a = c;
-      while (c < in->width && ((row[c >> 3] >> (7 - (c & 7))) & 1)) c++;
-      int lo = std::max(a + d, covered), hi = std::min(c - d, in->width);
-      row_span(orow, std::max(lo, 0), hi, SPAN_SET);
-      covered = std::max(covered, hi);
+// ---- InsetRgn ----
+
+// A row of a mask as 64-bit words, its first pixel in the top bit of the first word: moving the pixels
+// along the row is then a shift of the words, with the bits carried from word to word.
+static void row_to_words(const uint8_t* row, size_t rb, uint64_t* w, size_t nw) {
+  for (size_t j = 0; j < nw; j++) {
+    uint8_t b[8] = {};
+    memcpy(b, row + j * 8, std::min<size_t>(8, rb - j * 8));
+    uint64_t x;
+    memcpy(&x, b, 8);
+    w[j] = __builtin_bswap64(x);
+  }
+}
+
+static void words_to_row(const uint64_t* w, uint8_t* row, size_t rb) {
+  for (size_t j = 0; j * 8 < rb; j++) {
+    uint64_t x = __builtin_bswap64(w[j]);
+    memcpy(row + j * 8, &x, std::min<size_t>(8, rb - j * 8));
+  }
+}
+
+// The 64 pixels of a row of n words from position p on (p may be negative), clear outside the row.
+static inline uint64_t bits_at(const uint64_t* w, int64_t n, int64_t p) {
+  int64_t q = p >> 6;
+  unsigned s = static_cast<unsigned>(p & 63);
+  uint64_t hi = q >= 0 && q < n ? w[q] : 0;
+  if (!s) return hi;
+  uint64_t lo = q + 1 >= 0 && q + 1 < n ? w[q + 1] : 0;
+  return (hi << s) | (lo >> (64 - s));
+}
+
+// acc[c] := acc[c] AND (all) or OR x[c + shift], for every pixel c of the row. acc may be x: the words are
+// gone through in the order that reads each before it is written.
+static void combine_shifted(uint64_t* acc, const uint64_t* x, int64_t n, int64_t shift, bool all) {
+  if (shift >= 0) {
+    for (int64_t j = 0; j < n; j++) {
+      uint64_t v = bits_at(x, n, j * 64 + shift);
+      acc[j] = all ? acc[j] & v : acc[j] | v;
+    }
+  } else {
+    for (int64_t j = n - 1; j >= 0; j--) {
+      uint64_t v = bits_at(x, n, j * 64 + shift);
+      acc[j] = all ? acc[j] & v : acc[j] | v;
     }
   }
+}
+
+// r[c] := the AND (all) or the OR of x[c + k * dir] for k = 0 .. len - 1, pixels outside the row clear;
+// x is worked on. By doubling: x holds in turn the windows of 1, 2, 4, ... pixels, and r gathers those
+// the bits of len ask for, so a window of any length costs a few passes over the row.
+static void row_window(uint64_t* x, uint64_t* r, int64_t n, int64_t len, int dir, bool all) {
+  std::fill(r, r + n, all ? ~uint64_t{0} : 0);
+  int64_t offset = 0;
+  for (int64_t m = 1; len; m <<= 1) {
+    if (len & 1) {
+      combine_shifted(r, x, n, dir * offset, all);
+      offset += m;
+    }
+    len >>= 1;
+    if (len) combine_shifted(x, x, n, dir * m, all);
+  }
+}
+
+// The runs of set pixels of a row of words, in order: each(a, b) for pixels a .. b - 1.
+template <typename Each>
+static void row_runs(const uint64_t* w, int64_t n, Each each) {
+  for (int64_t c = 0;;) {
+    int64_t j = c >> 6;
+    if (j >= n) return;
+    uint64_t x = w[j] & (~uint64_t{0} >> (c & 63));
+    while (!x) {
+      if (++j >= n) return;
+      x = w[j];
+    }
+    int64_t a = j * 64 + __builtin_clzll(x);
+    uint64_t y = ~w[j] & (~uint64_t{0} >> (a & 63));
+    while (!y && ++j < n) y = ~w[j];
+    int64_t b = j < n ? j * 64 + __builtin_clzll(y) : n * 64;
+    each(a, b);
+    c = b;
+  }
+}
+
+// Sets pixels a .. b - 1 of a row of words.
+static void set_span_words(uint64_t* w, int64_t a, int64_t b) {
+  if (a >= b) return;
+  int64_t ja = a >> 6, jb = (b - 1) >> 6;
+  uint64_t first = ~uint64_t{0} >> (a & 63), last = ~uint64_t{0} << (63 - ((b - 1) & 63));
+  if (ja == jb) {
+    w[ja] |= first & last;
+    return;
+  }
+  w[ja] |= first;
+  for (int64_t j = ja + 1; j < jb; j++) w[j] = ~uint64_t{0};
+  w[jb] |= last;
+}
+
+// The number of runs of set pixels in a row of words.
+static int64_t count_runs(const uint64_t* w, int64_t n) {
+  int64_t runs = 0;
+  uint64_t before = 0;  // the pixel left of each word
+  for (int64_t j = 0; j < n; j++) {
+    runs += __builtin_popcountll(w[j] & ~((w[j] >> 1) | (before << 63)));  // pixels that start a run
+    before = w[j] & 1;
+  }
+  return runs;
+}
+
+// Passes over a row that a window of len pixels takes by doubling.
+static int64_t window_passes(int64_t len) {
+  auto bits = static_cast<uint64_t>(len);
+  return 64 - __builtin_clzll(bits) + __builtin_popcountll(bits);
+}
+
+// One axis of InsetRgn along the rows: a positive d keeps a pixel when the d pixels on each side of it
+// are set too, inside the box (a run shrinks by d at both ends); a negative one sets every pixel within
+// -d of a set one (a run grows by -d within the box). Each row is done the cheaper of two ways: by
+// windows 64 pixels at a time, a few passes over the row whatever its runs (random pixels), or run by
+// run, whatever the distance (long runs). False when a quit stopped it.
+static bool inset_rows(const RegionMask* in, RegionMask* out, int d) {
+  const int64_t width = in->width, n = (static_cast<int64_t>(in->rowBytes) + 7) / 8;
+  if (n == 0 || (d > 0 && 2 * static_cast<int64_t>(d) + 1 > width)) return true;  // every window leaves the box
+  std::vector<uint64_t> x(n), r(n), t(n);
+  uint64_t last = width & 63 ? ~uint64_t{0} << (64 - (width & 63)) : ~uint64_t{0};
+  const int64_t reach = std::min<int64_t>(std::abs(d), width);  // a growth past the row's width sees all of it
+  const int64_t passes = d > 0 ? window_passes(2 * reach + 1) + 1 : 2 * window_passes(reach + 1);
+  for (int v = 0; v < in->height; v++) {
+    if (rgn_quit_pending()) return false;
+    row_to_words(in->data + static_cast<size_t>(v) * in->rowBytes, in->rowBytes, x.data(), n);
+    if (n * passes > n + 4 * count_runs(x.data(), n)) {
+      std::fill(t.begin(), t.end(), 0);
+      int64_t covered = 0;
+      row_runs(x.data(), n, [&](int64_t a, int64_t b) {
+        int64_t lo = std::max(d > 0 ? a + reach : a - reach, covered);
+        int64_t hi = std::min(d > 0 ? b - reach : b + reach, width);
+        set_span_words(t.data(), lo, hi);
+        covered = std::max(covered, hi);
+      });
+    } else if (d > 0) {
+      row_window(x.data(), r.data(), n, 2 * reach + 1, 1, true);  // r[c]: c .. c + 2d all set
+      for (int64_t j = 0; j < n; j++) t[j] = bits_at(r.data(), n, j * 64 - reach);
+    } else {
+      row_window(x.data(), r.data(), n, reach + 1, -1, false);  // r[c]: any of c - reach .. c
+      row_window(r.data(), t.data(), n, reach + 1, 1, false);   // t[c]: any of c - reach .. c + reach
+    }
+    t[n - 1] &= last;  // no pixel past the width
+    words_to_row(t.data(), out->data + static_cast<size_t>(v) * out->rowBytes, out->rowBytes);
+  }
+  return true;
 }
 
 // The vertical axis: output row r is the AND (shrinking) or the OR (growing) of the input rows
@@ -506,14 +658,14 @@ static void inset_rows(const RegionMask* in, RegionMask* out, int d) {
 // wholly set). Done in time independent of |d|: the rows, padded with |d| clear rows at both ends, are
 // cut into blocks as long as the window; every window spans at most two neighbouring blocks, so it is
 // the combination of a suffix of one block (kept for each row, computed backwards) and a prefix of the
-// next (carried along while going forwards).
-static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
+// next (carried along while going forwards). False when a quit stopped it.
+static bool inset_columns(const RegionMask* in, RegionMask* out, int d) {
   const int n = in->height;
   const size_t rb = in->rowBytes;
   const bool grow = d < 0;
-  if (n <= 0 || rb == 0) return;
+  if (n <= 0 || rb == 0) return true;
   int a = std::abs(d);
-  if (!grow && 2 * a + 1 > n) return;  // every window leaves the box: the mask stays clear
+  if (!grow && 2 * a + 1 > n) return true;  // every window leaves the box: the mask stays clear
   if (grow) a = std::min(a, n - 1);    // a wider window sees every row either way
   const int w = 2 * a + 1, padded = n + w - 1;
   auto padded_row = [&](int i) -> const uint8_t* {
@@ -534,11 +686,13 @@ static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
   std::vector<uint8_t> suffix(static_cast<size_t>(n) * rb), cur(rb);
   int last = std::min(((n - 1) / w + 1) * w, padded) - 1;
   for (int i = last; i >= 0; i--) {
+    if (rgn_quit_pending()) return false;
     combine(cur.data(), padded_row(i), i == last || i % w == w - 1);
     if (i < n) memcpy(suffix.data() + static_cast<size_t>(i) * rb, cur.data(), rb);
   }
   // Prefixes of the blocks, for the rows where windows end: window r ends at row r + w - 1.
   for (int i = 0; i < padded; i++) {
+    if (rgn_quit_pending()) return false;
     combine(cur.data(), padded_row(i), i % w == 0);
     int r = i - (w - 1);
     if (r < 0) continue;
@@ -546,26 +700,30 @@ static void inset_columns(const RegionMask* in, RegionMask* out, int d) {
     const uint8_t* s = suffix.data() + static_cast<size_t>(r) * rb;
     for (size_t k = 0; k < rb; k++) orow[k] = grow ? (s[k] | cur[k]) : (s[k] & cur[k]);
   }
+  return true;
 }
 
 // InsetRgn over a working box that holds every pixel of the result and, on an axis that shrinks, the
 // region's whole extent: the region's mask over the box, the horizontal pass, then the vertical one.
-static void inset_over(uint32_t rgn, PackedRect box, int dh, int dv, uint64_t limit) {
+// False when a quit stopped it (nothing written).
+static bool inset_over(uint32_t rgn, PackedRect box, int dh, int dv, uint64_t limit) {
   RegionMask in{}, mid{}, out{};
+  bool done = true;
   if (mask_alloc(&in, box, limit) && mask_alloc(&mid, box, limit)) {
     to_mask(rgn, &in);
-    if (dh) inset_rows(&in, &mid, dh);
+    if (dh) done = inset_rows(&in, &mid, dh);
     else memcpy(mid.data, in.data, mask_len(&in));
     mask_free(&in);
-    if (mask_alloc(&out, box, limit)) {
-      if (dv) inset_columns(&mid, &out, dv);
+    if (done && mask_alloc(&out, box, limit)) {
+      if (dv) done = inset_columns(&mid, &out, dv);
       else memcpy(out.data, mid.data, mask_len(&mid));
-      from_mask(rgn, &out);
+      if (done) from_mask(rgn, &out);
     }
   }
   mask_free(&in);
   mask_free(&mid);
   mask_free(&out);
+  return done;
 }
 
 // ORs the pixels of src into dst where their boxes meet.
@@ -618,14 +776,20 @@ static void from_runs(uint32_t rgn, int top, const std::vector<int32_t>& first, 
 //   of every row into one, keeps in each row the intersection of the single runs around it;
 // - a vertical shrink after a shorter growth has a working box at most twice as long as the region's own
 //   mask, and goes through masks over it.
-static void inset_large(uint32_t rgn, PackedRect bb, int dh, int dv, PackedRect work) {
+// False when a quit stopped it (nothing written).
+static bool inset_large(uint32_t rgn, PackedRect bb, int dh, int dv, PackedRect work) {
   RegionMask in{}, shrunk{};
   if (!mask_init(&in, bb) || (dh > 0 && !mask_init(&shrunk, bb))) {
     mask_free(&in);
-    return;
+    return true;
   }
   to_mask(rgn, &in);
-  if (dh > 0) inset_rows(&in, &shrunk, dh);
+  bool done = dh <= 0 || inset_rows(&in, &shrunk, dh);
+  if (!done) {
+    mask_free(&in);
+    mask_free(&shrunk);
+    return false;
+  }
   const RegionMask* rows = dh > 0 ? &shrunk : &in;
   const int n = in.height, width = in.width, top = rect_top(bb), gh = std::max(0, -dh), gv = std::max(0, -dv);
   std::vector<int32_t> first(n, INT32_MAX), last(n, INT32_MIN);  // clear rows: first > last
@@ -645,13 +809,13 @@ static void inset_large(uint32_t rgn, PackedRect bb, int dh, int dv, PackedRect 
     if (rect_empty(t) || !mask_fits(t)) {
       rgn_set_rect(rgn, t);
     } else if (dh <= 0) {
-      inset_over(rgn, t, dh, dv, RAM_SIZE);
+      done = inset_over(rgn, t, dh, dv, RAM_SIZE);
     } else {  // the shrunk rows moved into the tight box, then grown vertically there
       RegionMask h{}, out{};
       if (mask_init(&h, t) && mask_init(&out, t)) {
         mask_or(&shrunk, &h);
-        inset_columns(&h, &out, dv);
-        from_mask(rgn, &out);
+        done = inset_columns(&h, &out, dv);
+        if (done) from_mask(rgn, &out);
       }
       mask_free(&h);
       mask_free(&out);
@@ -668,9 +832,10 @@ static void inset_large(uint32_t rgn, PackedRect bb, int dh, int dv, PackedRect 
     }
   } else {
     mask_free(&shrunk);
-    inset_over(rgn, work, dh, dv, 2 * uint64_t{RAM_SIZE});
+    done = inset_over(rgn, work, dh, dv, 2 * uint64_t{RAM_SIZE});
   }
   mask_free(&shrunk);
+  return done;
 }
 
 void rgn_inset(uint32_t rgn, int dh, int dv) {
@@ -687,8 +852,8 @@ void rgn_inset(uint32_t rgn, int dh, int dv) {
   int gh = std::max(0, -dh), gv = std::max(0, -dv);
   PackedRect box = rect_make(clamp16(rect_top(bb) - gv), clamp16(rect_left(bb) - gh),
                              clamp16(rect_bottom(bb) + gv), clamp16(rect_right(bb) + gh));
-  if (mask_fits(box)) inset_over(rgn, box, dh, dv, RAM_SIZE);
-  else inset_large(rgn, bb, dh, dv, box);
+  bool done = mask_fits(box) ? inset_over(rgn, box, dh, dv, RAM_SIZE) : inset_large(rgn, bb, dh, dv, box);
+  if (!done) rgn_set_rect(rgn, 0);  // stopped by a quit: the empty region
 }
 
 // ---- Ovals and rounded rectangles ----
@@ -720,34 +885,77 @@ static int first_true_near(int lo, int hi, int guess, Pred inside) {
   return first_true(g + 1, hi, inside);
 }
 
-OvalRows rgn_oval_rows(PackedRect r) {
-  OvalRows o{};
+// ---- The pixels of an ellipse, exactly as the floating-point rules decide them ----
+//
+// Both rules compare a floating-point value with a bound: an oval's half-width on a row (rx times the
+// square root of 1 - e^2) with a pixel centre's distance from the centre column, a corner's sum of
+// squares with 1. In integers, with X and Y twice a pixel centre's offsets from the ellipse's centre
+// and W and H the width and height of the ellipse's box, both say "inside" when
+// X^2 H^2 + Y^2 W^2 < W^2 H^2, and every product fits 64 bits (W and H are below 65,536). The rules'
+// rounding moves their value by a few units in the last place, less than 2^-49 of W^2 H^2 in these
+// terms; where the exact difference is larger than 2^-40 of it the exact comparison gives the rule's
+// answer, and nearer than that the rule itself is worked out.
+
+// 1 inside, 0 outside, -1 undecided: p and q are the two sides W^2 (H^2 - Y^2) and X^2 H^2 (or, along a
+// column, H^2 (W^2 - X^2) and Y^2 W^2), whose difference is the same.
+static inline int exact_inside(uint64_t p, uint64_t q, uint64_t margin) {
+  uint64_t diff = p > q ? p - q : q - p;
+  return diff > margin ? p > q : -1;
+}
+
+static inline uint64_t square(int64_t x) { return static_cast<uint64_t>(x * x); }
+
+// The oval's own rule at pixel (h, v).
+static bool oval_rule(const RoundShape* o, int h, int v) {
+  double e = (v + 0.5 - o->cy) / o->ry;
+  if (e * e >= 1) return false;
+  double w = o->rx * std::sqrt(1 - e * e);
+  return w > std::fabs(h + 0.5 - o->cx);
+}
+
+// A rounded rectangle's corner rule at pixel (h, v) of a corner column and a corner row.
+static bool corner_rule(const RoundShape* o, int h, int v) {
+  double x = h + 0.5, y = v + 0.5;
+  double cx = h < o->cl ? o->left + o->rx : o->right - o->rx;
+  double cy = v < o->ct ? o->top + o->ry : o->bottom - o->ry;
+  double dx = (x - cx) / o->rx, dy = (y - cy) / o->ry;
+  return dx * dx + dy * dy < 1;
+}
+
+// Twice the offsets of pixel (h, v)'s centre from the centre of its ellipse: the oval's, or the corner's.
+static inline int64_t offset_x(const RoundShape* o, int h) {
+  int64_t x = 2 * int64_t{h} + 1;
+  if (o->oval) return x - o->left - o->right;
+  return h < o->cl ? x - 2 * int64_t{o->left} - o->w : x - 2 * int64_t{o->right} + o->w;
+}
+
+static inline int64_t offset_y(const RoundShape* o, int v) {
+  int64_t y = 2 * int64_t{v} + 1;
+  if (o->oval) return y - o->top - o->bottom;
+  return v < o->ct ? y - 2 * int64_t{o->top} - o->h : y - 2 * int64_t{o->bottom} + o->h;
+}
+
+static bool rule(const RoundShape* o, int h, int v) {
+  return o->oval ? oval_rule(o, h, v) : corner_rule(o, h, v);
+}
+
+RoundShape rgn_oval_rows(PackedRect r) {
+  RoundShape o{};
+  o.oval = 1;
   o.top = rect_top(r), o.left = rect_left(r), o.bottom = rect_bottom(r), o.right = rect_right(r);
   o.rx = (o.right - o.left) / 2.0, o.ry = (o.bottom - o.top) / 2.0;
   if (o.bottom - o.top <= 0 || o.rx <= 0 || o.ry <= 0 || o.right - o.left <= 0) {
     o.bottom = o.top;  // no rows
+    o.right = o.left;  // and no columns
     return o;
   }
   o.cx = (o.left + o.right) / 2.0, o.cy = (o.top + o.bottom) / 2.0;
-  o.mid = std::clamp(static_cast<int>(std::floor(o.cx - 0.5)), o.left, o.right - 1);  // centre nearest cx from the left
+  // The centre column and row, or the ones nearest the centre from the left and from above.
+  o.mid = std::clamp(static_cast<int>(std::floor(o.cx - 0.5)), o.left, o.right - 1);
+  o.mid_v = std::clamp(static_cast<int>(std::floor(o.cy - 0.5)), o.top, o.bottom - 1);
+  o.w = o.right - o.left, o.h = o.bottom - o.top;
+  o.w2 = square(o.w), o.h2 = square(o.h), o.margin = (o.w2 * o.h2) >> 40;
   return o;
-}
-
-// Pixel centres nearer the centre column than w are inside: per row one interval, symmetric about the
-// centre (h + 0.5 - cx, a multiple of a half, is exact, and so is its negation at left + right - 1 - h),
-// and never reaching past the oval's box (w is at most rx). Its first pixel is guessed from w and
-// settled on the exact test, so that the interval matches the per-pixel rule bit for bit.
-bool rgn_oval_span(const OvalRows* o, int v, int* a, int* b) {
-  if (v < o->top || v >= o->bottom) return false;
-  double e = (v + 0.5 - o->cy) / o->ry;
-  if (e * e >= 1) return false;
-  double w = o->rx * std::sqrt(1 - e * e), cx = o->cx;
-  auto in = [&](int h) { return w > std::fabs(h + 0.5 - cx); };
-  int lo = first_true_near(o->left, o->mid, static_cast<int>(std::floor(cx - w - 0.5)) + 1, in);
-  if (lo > o->mid && !(o->mid + 1 < o->right && in(o->mid + 1))) return false;
-  *a = std::min(lo, o->mid + 1);
-  *b = o->left + o->right - *a;
-  return *a < *b;
 }
 
 PackedRect rgn_round_band(PackedRect r, int ovalWidth, int ovalHeight) {
@@ -757,41 +965,164 @@ PackedRect rgn_round_band(PackedRect r, int ovalWidth, int ovalHeight) {
   return rect_make(rect_top(r) + (b >> 1), rect_left(r), rect_bottom(r) - (b >> 1), rect_right(r));
 }
 
-bool rgn_round_span(PackedRect r, int ovalWidth, int ovalHeight, int v, int* lo, int* hi) {
-  int top = rect_top(r), left = rect_left(r), bottom = rect_bottom(r), right = rect_right(r);
-  PackedRect band = rgn_round_band(r, ovalWidth, ovalHeight);
-  if (rect_empty(r) || v < top || v >= bottom) return false;
-  *lo = left;
-  *hi = right;
-  if (v >= rect_top(band) && v < rect_bottom(band)) return true;
-  int a = std::min(right - left, ovalWidth), b = std::min(bottom - top, ovalHeight);
-  double rx = a / 2.0, ry = b / 2.0;
-  int cl = left + (a >> 1), cr = right - (a >> 1);
-  double y = v + 0.5, cy = v < rect_top(band) ? top + ry : bottom - ry;
-  auto in_corner = [&](int h) {
-    double x = h + 0.5, cx = h < cl ? left + rx : right - rx;
-    double dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy < 1;
+RoundShape rgn_round_rows(PackedRect r, int ovalWidth, int ovalHeight) {
+  RoundShape o{};
+  o.top = rect_top(r), o.left = rect_left(r), o.bottom = rect_bottom(r), o.right = rect_right(r);
+  if (rect_empty(r)) {
+    o.bottom = o.top, o.right = o.left;
+    return o;
+  }
+  // Rows ct .. cb - 1 and columns cl .. cr - 1 are whole: all of them when the corners cut nothing.
+  o.ct = o.top, o.cb = o.bottom, o.cl = o.left, o.cr = o.right;
+  int a = std::min(o.right - o.left, ovalWidth), b = std::min(o.bottom - o.top, ovalHeight);
+  if (a < 2 || b < 2) return o;
+  o.ct = o.top + (b >> 1), o.cb = o.bottom - (b >> 1), o.cl = o.left + (a >> 1), o.cr = o.right - (a >> 1);
+  o.rx = a / 2.0, o.ry = b / 2.0;
+  o.w = a, o.h = b;
+  o.w2 = square(a), o.h2 = square(b), o.margin = (o.w2 * o.h2) >> 40;
+  return o;
+}
+
+// The first position in [lo, hi] where in() holds, given that it is false before it and true from it
+// on; hi + 1 when none. From the hint (the answer on the line before) when that is still right or one
+// off, else from the estimate.
+template <typename In, typename Estimate>
+static int first_inside(int lo, int hi, int hint, In in, Estimate estimate) {
+  if (lo > hi) return lo;
+  if (hint >= lo && hint <= hi) {
+    if (in(hint)) {
+      if (hint == lo || !in(hint - 1)) return hint;
+      if (hint - 1 == lo || !in(hint - 2)) return hint - 1;
+    } else if (hint == hi || in(hint + 1)) {
+      return hint + 1;
+    }
+  }
+  return first_true_near(lo, hi, estimate(), in);
+}
+
+// Where a line across an ellipse enters it, from the ellipse's half-width on that line: an estimate.
+static inline int entry_estimate(double centre, double radius, int64_t offset, int64_t size) {
+  double e = static_cast<double>(offset) / static_cast<double>(size);
+  double w = radius * std::sqrt(std::max(0.0, 1 - e * e));
+  return static_cast<int>(std::floor(centre - w - 0.5)) + 1;
+}
+
+bool rgn_shape_span(const RoundShape* o, int v, int hint, int* a, int* b) {
+  if (v < o->top || v >= o->bottom) return false;
+  if (!o->oval && v >= o->ct && v < o->cb) {
+    *a = o->left, *b = o->right;
+    return true;
+  }
+  const int64_t y = offset_y(o, v);
+  const uint64_t p = o->w2 * (o->h2 - square(y));
+  auto in = [&](int h) {
+    int inside = exact_inside(p, square(offset_x(o, h)) * o->h2, o->margin);
+    return inside >= 0 ? inside == 1 : rule(o, h, v);
   };
-  // The middle columns are inside; each corner's inside part is a run against the middle. The guesses
-  // take the corner's half-width on this row.
-  double dy = (y - cy) / ry, w = 1 - dy * dy > 0 ? rx * std::sqrt(1 - dy * dy) : 0;
-  *lo = first_true_near(left, cl - 1, static_cast<int>(std::floor(left + rx - w - 0.5)) + 1, in_corner);
-  *hi = first_true_near(std::max(cr, *lo), right - 1, static_cast<int>(std::ceil(right - rx + w - 0.5)),
-                        [&](int h) { return !in_corner(h); });
-  // Columns lo .. cl-1 (left corner), cl .. cr-1 (middle), cr .. hi-1 (right corner).
-  return *lo < *hi;
+  auto estimate = [&] { return entry_estimate(o->oval ? o->cx : o->left + o->rx, o->rx, y, o->h); };
+  // Symmetric about the centre column: the run ends where its mirror image starts.
+  if (o->oval) {
+    int lo = first_inside(o->left, o->mid, hint, in, estimate);
+    if (lo > o->mid && !(o->mid + 1 < o->right && in(o->mid + 1))) return false;
+    *a = std::min(lo, o->mid + 1);
+  } else {  // the inside of the left corner, then the whole middle columns
+    *a = first_inside(o->left, o->cl - 1, hint, in, estimate);
+  }
+  *b = o->left + o->right - *a;
+  return *a < *b;
+}
+
+bool rgn_shape_column(const RoundShape* o, int h, int hint, int* a, int* b) {
+  if (h < o->left || h >= o->right) return false;
+  if (!o->oval && h >= o->cl && h < o->cr) {
+    *a = o->top, *b = o->bottom;
+    return true;
+  }
+  const int64_t x = offset_x(o, h);
+  const uint64_t p = o->h2 * (o->w2 - square(x));
+  auto in = [&](int v) {
+    int inside = exact_inside(p, square(offset_y(o, v)) * o->w2, o->margin);
+    return inside >= 0 ? inside == 1 : rule(o, h, v);
+  };
+  auto estimate = [&] { return entry_estimate(o->oval ? o->cy : o->top + o->ry, o->ry, x, o->w); };
+  if (o->oval) {
+    int lo = first_inside(o->top, o->mid_v, hint, in, estimate);
+    if (lo > o->mid_v && !(o->mid_v + 1 < o->bottom && in(o->mid_v + 1))) return false;
+    *a = std::min(lo, o->mid_v + 1);
+  } else {
+    *a = first_inside(o->top, o->ct - 1, hint, in, estimate);
+  }
+  *b = o->top + o->bottom - *a;
+  return *a < *b;
+}
+
+// The changes of the run over the upper rows top .. split - 1, where runs only widen going down. Where
+// they widen by more than a pixel a row, row after row is worked out; once a row keeps its run, the
+// next change is where the column left of the run starts, found from that column, so that a tall
+// shape costs its width rather than its height.
+static void upper_changes(const RoundShape* o, int split, std::vector<RunChange>* out) {
+  auto run_at = [&](int v, int hint) {
+    int a, b;
+    return rgn_shape_span(o, v, hint, &a, &b) ? a : RGN_NO_RUN;
+  };
+  int v = o->top, a = run_at(v, INT_MIN), moved = 0, entry_moved = 0;
+  out->push_back({v, a});
+  bool by_rows = true;
+  while (v + 1 < split) {
+    if (by_rows || a == RGN_NO_RUN) {
+      int n = run_at(v + 1, a == RGN_NO_RUN ? INT_MIN : a + moved);
+      v++;
+      if (n == a) {
+        by_rows = a == RGN_NO_RUN;
+        continue;
+      }
+      moved = a == RGN_NO_RUN || n == RGN_NO_RUN ? 0 : n - a;
+      out->push_back({v, n});
+      a = n;
+    } else {
+      // Column a - 1 is outside on row v and, once it enters, stays inside down to split.
+      int top, bottom;
+      if (a - 1 < o->left || !rgn_shape_column(o, a - 1, v + 1 + entry_moved, &top, &bottom) || top >= split)
+        break;
+      entry_moved = top - v;
+      int n = run_at(top, a - 1);
+      out->push_back({top, n});
+      v = top, a = n;
+    }
+  }
+}
+
+void rgn_shape_changes(const RoundShape* o, std::vector<RunChange>* out) {
+  out->clear();
+  if (o->top >= o->bottom) return;
+  // Upper rows top .. split - 1, whole rows split .. lower - 1 (a rounded rectangle's middle), and
+  // lower rows lower .. bottom - 1, each the mirror image of an upper one (top + bottom - 1 - v).
+  const int split = o->oval ? o->mid_v + 1 : o->ct, lower = o->oval ? o->mid_v + 1 : o->cb;
+  if (split > o->top) upper_changes(o, split, out);
+  const size_t upper = out->size();
+  if (lower > split) out->push_back({split, o->left});
+  if (lower < o->bottom) {
+    const int mirror = o->top + o->bottom - 1 - lower;
+    size_t k = upper;
+    while (k > 0 && (*out)[k - 1].row > mirror) k--;
+    out->push_back({lower, (*out)[k - 1].a});
+    for (size_t j = k - 1; j > 0; j--) out->push_back({o->top + o->bottom - (*out)[j].row, (*out)[j - 1].a});
+  }
+  out->push_back({o->bottom, RGN_NO_RUN});
 }
 
 void xor_oval(RegionMask* m, PackedRect r) {
-  OvalRows o = rgn_oval_rows(r);
-  for (int v = o.top, a, b; v < o.bottom; v++)
-    if (rgn_oval_span(&o, v, &a, &b)) mask_toggle_span(m, v, a, b);
+  RoundShape o = rgn_oval_rows(r);
+  for (int v = o.top, a = INT_MIN, b; v < o.bottom; v++)
+    if (rgn_shape_span(&o, v, a, &a, &b)) mask_toggle_span(m, v, a, b);
+    else a = INT_MIN;
 }
 
 void xor_round(RegionMask* m, PackedRect r, int ovalWidth, int ovalHeight) {
-  for (int v = rect_top(r), a, b; v < rect_bottom(r); v++)
-    if (rgn_round_span(r, ovalWidth, ovalHeight, v, &a, &b)) mask_toggle_span(m, v, a, b);
+  RoundShape o = rgn_round_rows(r, ovalWidth, ovalHeight);
+  for (int v = o.top, a = INT_MIN, b; v < o.bottom; v++)
+    if (rgn_shape_span(&o, v, a, &a, &b)) mask_toggle_span(m, v, a, b);
+    else a = INT_MIN;
 }
 
 void rgn_from_oval(uint32_t rgn, PackedRect r) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "quickdraw/rects.h"
 
@@ -62,6 +63,13 @@ void rgn_from_round(uint32_t rgn, PackedRect r, int ovalWidth, int ovalHeight);
 void rgn_set_mask_limit(uint64_t bytes);
 int mask_fits(PackedRect box);  // the mask of box is no longer than the limit
 
+// A long region operation (CloseRgn, InsetRgn and the other operations over large masks) asks this
+// every row or so and stops as soon as it answers 1, leaving its destination the empty region: a quit
+// is pending (hle_quit_pending), and the program ends at the end of the trap. Tests put a probe of
+// their own in its place (nullptr puts the quit back).
+int rgn_quit_pending();
+void rgn_set_quit_probe(int (*probe)());
+
 // Scratch masks. mask_init returns 0 (and leaves data null) when the buffer cannot be allocated or
 // would be longer than RAM_SIZE; mask_free accepts such a mask.
 int mask_init(RegionMask* m, PackedRect box);
@@ -84,18 +92,34 @@ void from_mask(uint32_t rgn, const RegionMask* m);  // rgn := the mask's pixels,
 void xor_oval(RegionMask* m, PackedRect r);
 void xor_round(RegionMask* m, PackedRect r, int ovalWidth, int ovalHeight);
 
-// The oval inscribed in a rectangle, worked out once for going through its rows; an oval without
-// pixels has no rows (bottom = top).
-struct OvalRows {
-  double rx, ry, cx, cy;
-  int32_t top, left, bottom, right, mid;
+// An oval, or a rounded rectangle, worked out once for going through its rows or its columns; one
+// without pixels has no rows or columns (bottom = top, right = left). Every pixel is decided as the
+// floating-point rule of its shape decides it (xor_oval, xor_round).
+struct RoundShape {
+  int32_t top, left, bottom, right;
+  int32_t oval;            // 1 for an oval, 0 for a rounded rectangle
+  double rx, ry, cx, cy;   // the ellipse's radii (the oval's, or a corner's), the oval's centre
+  int32_t mid, mid_v;      // an oval's centre column and row (the ones nearest from the left and above)
+  int32_t ct, cb, cl, cr;  // a rounded rectangle's whole rows ct .. cb - 1 and columns cl .. cr - 1
+  int32_t w, h;            // the width and height of the ellipse's box
+  uint64_t w2, h2, margin; // their squares, and the band around equality where the rule is worked out
 };
-OvalRows rgn_oval_rows(PackedRect r);
+RoundShape rgn_oval_rows(PackedRect r);
+RoundShape rgn_round_rows(PackedRect r, int ovalWidth, int ovalHeight);
 
-// Row v of an oval, or of the rounded rectangle r with the given corner oval: the pixels *a .. *b - 1;
-// false when the row holds none. The rows of rgn_round_band (those between the corners, none when the
-// corners meet; all of r when the corners are too small to cut any pixel; 0 for an empty r) are the
-// whole width of r.
-bool rgn_oval_span(const OvalRows* o, int v, int* a, int* b);
-bool rgn_round_span(PackedRect r, int ovalWidth, int ovalHeight, int v, int* a, int* b);
+// Row v, or column h, of the shape: the pixels *a .. *b - 1; false when it holds none. hint is *a of
+// the row or column before (anything out of range when there is none): most runs start within a pixel
+// of it. The rows of rgn_round_band (those between the corners, none when the corners meet; all of r
+// when the corners are too small to cut any pixel; 0 for an empty r) are the whole width of r.
+bool rgn_shape_span(const RoundShape* o, int v, int hint, int* a, int* b);
+bool rgn_shape_column(const RoundShape* o, int h, int hint, int* a, int* b);
 PackedRect rgn_round_band(PackedRect r, int ovalWidth, int ovalHeight);
+
+// Where a shape's run changes, going down its rows: from row `row` on, each row's run is a .. left +
+// right - a - 1 (the runs are symmetric about the centre column), or there is none (a = RGN_NO_RUN).
+// The last change is to no run, at the row after the shape's last.
+struct RunChange {
+  int32_t row, a;
+};
+constexpr int32_t RGN_NO_RUN = INT32_MAX;
+void rgn_shape_changes(const RoundShape* o, std::vector<RunChange>* out);

@@ -36,7 +36,8 @@ uint32_t wide_rgn() { return rect_rgn(-WIDE, -WIDE, WIDE, WIDE); }
 
 // A mask region over box filled with a pattern written byte by byte: the checkerboard has the most
 // runs a mask can have; "holes" is a full box with a 10 x 10 hole every 64 pixels.
-enum Pattern { CHECKER, HOLES };
+// "random" has each pixel set or clear by a seeded coin, with runs of every length.
+enum Pattern { CHECKER, HOLES, RANDOM };
 uint32_t pattern_rgn(PackedRect box, Pattern p) {
   // The handle has its final size from the start: growing it would reserve a quarter more.
   uint32_t rowBytes = static_cast<uint32_t>(rect_right(box) - rect_left(box) + 7) / 8;
@@ -46,10 +47,12 @@ uint32_t pattern_rgn(PackedRect box, Pattern p) {
     fprintf(stderr, "no mask for the operand\n");
     exit(2);
   }
+  std::mt19937 rng(12);
   for (int r = 0; r < m.height; r++) {
     uint8_t* row = m.data + static_cast<size_t>(r) * m.rowBytes;
     for (uint32_t k = 0; k < m.rowBytes; k++) {
       if (p == CHECKER) row[k] = (r & 1) ? 0x55 : 0xAA;
+      else if (p == RANDOM) row[k] = static_cast<uint8_t>(rng());
       else row[k] = ((r & 63) < 10 && (k & 7) == 3) ? 0x00 : 0xFF;
     }
     int spare = static_cast<int>(m.rowBytes * 8) - m.width;
@@ -66,6 +69,9 @@ uint32_t pattern_rgn(PackedRect box, Pattern p) {
 
 // The largest checkerboard the heap holds: 1,500 rows of 65,534 pixels (12.3 MB).
 uint32_t big_checker() { return pattern_rgn(rect_make(-750, -WIDE, 750, WIDE), CHECKER); }
+
+// As large, with random pixels.
+uint32_t big_random() { return pattern_rgn(rect_make(-750, -WIDE, 750, WIDE), RANDOM); }
 
 std::string describe(uint32_t rgn) {
   PackedRect b = rgn_bbox(rgn);
@@ -170,6 +176,12 @@ const Case CASES[] = {
     // InsetRgn.
     {"InsetRgn 12.3 MB checkerboard by (1, 1)", [] { uint32_t a = big_checker(); return [=] { return inset(a, 1, 1); }; }},
     {"InsetRgn 12.3 MB checkerboard by (-32767, -32767)", [] { uint32_t a = big_checker(); return [=] { return inset(a, -WIDE, -WIDE); }; }},
+    // Random masks: runs of every length, no row like another.
+    {"InsetRgn 12.3 MB random mask by (1, 1)", [] { uint32_t a = big_random(); return [=] { return inset(a, 1, 1); }; }},
+    {"InsetRgn 12.3 MB random mask by (-1, -1)", [] { uint32_t a = big_random(); return [=] { return inset(a, -1, -1); }; }},
+    {"InsetRgn 12.3 MB random mask by (3, 0)", [] { uint32_t a = big_random(); return [=] { return inset(a, 3, 0); }; }},
+    {"InsetRgn 12.3 MB random mask by (-2, 2)", [] { uint32_t a = big_random(); return [=] { return inset(a, -2, 2); }; }},
+    {"InsetRgn 12.3 MB random mask by (-300, 1)", [] { uint32_t a = big_random(); return [=] { return inset(a, -300, 1); }; }},
     {"InsetRgn 12.3 MB holes by (3, -32767)",
      [] { uint32_t a = pattern_rgn(rect_make(-750, -WIDE, 750, WIDE), HOLES); return [=] { return inset(a, 3, -WIDE); }; }},
     {"InsetRgn 65,534 x 1 row with a hole by (0, -32767)",
@@ -199,8 +211,22 @@ const Case CASES[] = {
      [] { return [] { return record([] { random_rects(16384, FIT_BOX, 2, [](PackedRect r) { rgn_record_rect(r); }); }); }; }},
     {"CloseRgn 16,384 FrameRoundRects (16 x 16) over the wide-open box",
      [] { return [] { return record([] { random_rects(16384, WIDE_BOX, 3, [](PackedRect r) { rgn_record_round(r, 16, 16); }); }); }; }},
+    {"CloseRgn 16,384 FrameRoundRects (16384 x 16384) over the wide-open box",
+     [] { return [] { return record([] { random_rects(16384, WIDE_BOX, 3, [](PackedRect r) { rgn_record_round(r, 16384, 16384); }); }); }; }},
+    {"CloseRgn 16,384 FrameRoundRects (1024 x 1024) within a tall 16 MB box",
+     [] { return [] { return record([] { random_rects(16384, TALL_FIT_BOX, 8, [](PackedRect r) { rgn_record_round(r, 1024, 1024); }); }); }; }},
     {"CloseRgn 16,384 FrameOvals over the wide-open box",
      [] { return [] { return record([] { random_rects(16384, WIDE_BOX, 4, [](PackedRect r) { rgn_record_oval(r); }); }); }; }},
+    // A sloped line among the ovals: the bounds come from every row of the plane.
+    {"CloseRgn 16,383 FrameOvals and a line over the wide-open box",
+     [] {
+       return [] {
+         return record([] {
+           random_rects(16383, WIDE_BOX, 4, [](PackedRect r) { rgn_record_oval(r); });
+           rgn_record_line(0, 0, 100, 100);
+         });
+       };
+     }},
     {"CloseRgn 16,384 FrameOvals within a 16 MB box",
      [] { return [] { return record([] { random_rects(16384, FIT_BOX, 6, [](PackedRect r) { rgn_record_oval(r); }); }); }; }},
     {"CloseRgn 16,384 FrameOvals within a tall 16 MB box",

@@ -1,6 +1,13 @@
 // A 68k program draws every kind of shape through the QuickDraw traps; the screen it leaves must match
 // the golden image pixel for pixel. (VDR_UPDATE_GOLDEN=1 rewrites the golden file.)
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "tests/core/run_program.h"
 
@@ -48,6 +55,30 @@ TEST(QuickDrawProgram, RegionResultsAreExactWhateverTheWorkingBox) {
                          "[DebugStr] 10 -2999 -767 3002 767\n"),
             std::string::npos)
       << run.log;
+}
+
+// A quit asked for while CloseRgn works out a region over 65,534 rows (seconds of work) ends the
+// program at once: the trap stops, the game's code goes no further ("closed" is never logged), and the
+// program ends the orderly way.
+TEST(QuickDrawProgram, AQuitDuringALongCloseRgnEndsTheProgramAtOnce) {
+  StartedProgram p = start_program("quit_in_close_rgn", {game_dir("qd_quit_in_close_rgn")}, {});
+  ASSERT_GT(p.pid, 0);
+  auto log_so_far = [&] {
+    std::ifstream f(p.err_path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  // A sanitized build on a loaded machine starts slowly.
+  for (int waited = 0; waited < 60000 && log_so_far().find("[DebugStr] closing\n") == std::string::npos; waited += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto signalled = std::chrono::steady_clock::now();
+  kill(p.pid, SIGTERM);
+  ProgramRun run = finish_program(p, 120000);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled).count();
+  printf("the program ended %.0f ms after the signal\n", ms);
+  EXPECT_NE(run.log.find("[DebugStr] closing\n"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("[DebugStr] closed"), std::string::npos) << run.log;
+  EXPECT_EQ(run.status, 0) << run.log;
+  EXPECT_LT(ms, 5000) << run.log;
 }
 
 }  // namespace

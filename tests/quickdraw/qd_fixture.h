@@ -119,3 +119,21 @@ inline std::vector<uint8_t> normal_form(const Pixels& p, uint64_t limit = RAM_SI
     for (auto [v, h] : p) out[10 + (v - t) * rb + (h - l) / 8] |= static_cast<uint8_t>(0x80 >> ((h - l) & 7));
   return out;
 }
+
+// A quit probe for the long region operations: it counts the questions and answers 1 from the
+// quit_at-th on (never when quit_at is 0), counting the questions asked after that answer.
+struct QuitProbe {
+  static inline long asked = 0, quit_at = 0, asked_after = 0;
+  static int answer() {
+    asked++;
+    if (quit_at == 0 || asked < quit_at) return 0;
+    if (asked > quit_at) asked_after++;
+    return 1;
+  }
+  static void arm(long at) {
+    asked = asked_after = 0;
+    quit_at = at;
+    rgn_set_quit_probe(answer);
+  }
+  static void disarm() { rgn_set_quit_probe(nullptr); }
+};

@@ -12,7 +12,10 @@ namespace {
 
 class Recording : public ::testing::Test {
  protected:
-  void TearDown() override { rgn_set_mask_limit(RAM_SIZE); }
+  void TearDown() override {
+    rgn_set_mask_limit(RAM_SIZE);
+    QuitProbe::disarm();
+  }
   void SetUp() override {
     qd_reset_memory();
     port = make_port(0x200000, 4, 16);
@@ -128,6 +131,79 @@ TEST_F(Recording, AShapeTooWideForAMaskGivesItsBox) {
   EXPECT_EQ(rgn_bbox(rgn), rect_make(-32000, -32000, 32000, 32000));
 }
 
+// Lines reaching the edges of the 16-bit plane. A line's pixels lie left of its rightmost point and
+// above its lowest one, and the last column and row of the plane (32767) hold no pixel, so a line there
+// still bounds the region: two vertical lines at h = 0 and 10 fill the 10 columns between them, and
+// lines at h = 0, 100, 200 and 32767 fill columns 0-99 and 200-32766.
+TEST_F(Recording, LinesAtTheEdgesOfThePlaneKeepTheirPixels) {
+  const int W = 32767, M = -32768;
+  struct Line {
+    int h0, v0, h1, v1;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;
+    std::vector<PackedRect> want;  // the region as a union of rectangles
+  };
+  std::vector<PackedRect> triangle;  // row v holds columns v .. 32766
+  for (int v = W - 20; v < W; v++) triangle.push_back(rect_make(v, v, v + 1, W));
+  const Case cases[] = {
+      {"two vertical lines down to 32767", {{0, 0, 0, W}, {10, 0, 10, W}}, {rect_make(0, 0, W, 10)}},
+      {"vertical lines at 0, 100, 200, 32767", {{0, 0, 0, 10}, {100, 0, 100, 10}, {200, 0, 200, 10}, {W, 0, W, 10}},
+       {rect_make(0, 0, 10, 100), rect_make(0, 200, 10, W)}},
+      {"a line at 32767 alone with one at 32766", {{W, 0, W, 5}, {W - 1, 0, W - 1, 5}}, {rect_make(0, W - 1, 5, W)}},
+      {"lines from the top edge to the bottom edge", {{M, M, M, W}, {-32700, M, -32700, W}}, {rect_make(M, M, W, -32700)}},
+      {"a diagonal to the corner closed by the last column", {{W - 20, W - 20, W, W}, {W, W - 20, W, W}}, triangle},
+  };
+  for (const Case& c : cases) {
+    rgn_record_begin();
+    for (const Line& l : c.lines) qd_line(port, l.h0, l.v0, l.h1, l.v1);
+    rgn_record_end(rgn);
+    uint32_t want = rgn_new(), part = rgn_new();
+    for (PackedRect r : c.want) {
+      rgn_set_rect(part, r);
+      rgn_op(want, want, part, 1);
+    }
+    EXPECT_EQ(region_bytes(rgn), region_bytes(want)) << c.what;
+  }
+}
+
+// CloseRgn looks for a quit every few rows it goes through, over a mask of the shapes' boxes or, for a
+// box too large for a mask, while it finds the region's tight box. A quit stops it at once (nothing is
+// asked after it) and leaves the empty region, with the recording closed.
+TEST_F(Recording, AQuitStopsCloseRgnAtOnceWithTheEmptyRegion) {
+  std::mt19937 rng(3);
+  auto record = [&] {
+    rng.seed(3);
+    rgn_record_begin();
+    for (int i = 0; i < 200; i++) {
+      int t = static_cast<int>(rng() % 300), l = static_cast<int>(rng() % 150);
+      qd_oval(port, rect_make(t, l, t + 100 + static_cast<int>(rng() % 200), l + 50 + static_cast<int>(rng() % 100)), 0, nullptr, 0);
+    }
+    qd_line(port, 0, 0, 10, 600);
+    qd_line(port, 5, 0, 5, 600);
+  };
+  const std::vector<uint8_t> empty = bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (uint64_t limit : {uint64_t{RAM_SIZE}, uint64_t{64}}) {
+    rgn_set_mask_limit(limit);
+    QuitProbe::arm(0);
+    record();
+    rgn_record_end(rgn);
+    const long asked = QuitProbe::asked;
+    EXPECT_GE(asked, 600 / 64) << "limit " << limit;  // at least every 64 of the rows 0 .. 599
+    EXPECT_NE(region_bytes(rgn), empty);
+    for (long at : {1L, asked / 2, asked}) {
+      rgn_set_rect(rgn, rect_make(1, 2, 3, 4));
+      QuitProbe::arm(at);
+      record();
+      rgn_record_end(rgn);
+      EXPECT_EQ(region_bytes(rgn), empty) << "limit " << limit << ", quit at question " << at;
+      EXPECT_EQ(QuitProbe::asked_after, 0) << "limit " << limit << ", quit at question " << at;
+      EXPECT_FALSE(rgn_recording());
+    }
+  }
+}
+
 // The scan-line fill against the rule it implements, over seeded random polygons: a pixel is inside
 // when an odd number of the crossings of its row's centre lies at or left of the pixel's centre, the
 // crossings counted over every sloped line in recording order (here far fewer than 510 per row).
@@ -227,6 +303,57 @@ TEST_F(Recording, RecordingsMatchTheReference) {
       }
       items.push_back(it);
     }
+    Pixels want = reference(items, rect_make(-20, -20, 80, 110));
+    for (uint64_t limit : {uint64_t{RAM_SIZE}, uint64_t{rng() % 600}}) {
+      rgn_set_mask_limit(limit);
+      rgn_record_begin();
+      for (const Item& it : items) {
+        if (it.kind == 0) rgn_record_line(it.h0, it.v0, it.h1, it.v1);
+        if (it.kind == 1) rgn_record_rect(it.r);
+        if (it.kind == 2) rgn_record_oval(it.r);
+        if (it.kind == 3) rgn_record_round(it.r, it.ow, it.oh);
+      }
+      rgn_record_end(rgn);
+      rgn_set_mask_limit(RAM_SIZE);
+      ASSERT_EQ(region_bytes(rgn), normal_form(want, limit)) << "round " << round << " limit " << limit;
+    }
+  }
+}
+
+// Recordings of shapes alone, whose tight box is found by going down, up, right and left until a line
+// holds a pixel: some shapes are recorded with their halves (which cancel them out) or with another
+// kind of shape over the same rectangle (which leaves slivers), so that the first lines with a pixel
+// lie deep inside the box. Rasterised with masks limited to a few hundred bytes and without a limit.
+TEST_F(Recording, ShapeRecordingsMatchTheReference) {
+  std::mt19937 rng(5150);
+  auto coord = [&](int lo, int span) { return lo + static_cast<int>(rng() % span); };
+  for (int round = 0; round < 200; round++) {
+    std::vector<Item> items;
+    for (int n = 1 + static_cast<int>(rng() % 8); n > 0; n--) {
+      int t = coord(-10, 50), l = coord(-10, 70);
+      PackedRect r = rect_make(t, l, t + coord(1, 40), l + coord(1, 50));
+      int kind = 1 + static_cast<int>(rng() % 3);
+      items.push_back({kind, r, coord(0, 30), coord(0, 30), 0, 0, 0, 0});
+      switch (rng() % 4) {
+        case 0: {  // the two halves: together they cancel a rectangle
+          bool across = rng() % 2;
+          int lo = across ? rect_left(r) : rect_top(r), hi = across ? rect_right(r) : rect_bottom(r);
+          int cut = lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo));
+          PackedRect first = across ? rect_make(rect_top(r), lo, rect_bottom(r), cut) : rect_make(lo, rect_left(r), cut, rect_right(r));
+          PackedRect second = across ? rect_make(rect_top(r), cut, rect_bottom(r), hi) : rect_make(cut, rect_left(r), hi, rect_right(r));
+          items.back().kind = 1;
+          items.push_back({1, first, 0, 0, 0, 0, 0, 0});
+          items.push_back({1, second, 0, 0, 0, 0, 0, 0});
+          break;
+        }
+        case 1:  // another kind over the same rectangle, a rounded one with corners as large as it
+          items.push_back({kind == 3 ? 2 : 3, r, 200, 200, 0, 0, 0, 0});
+          break;
+        default:
+          break;
+      }
+    }
+    items.push_back({0, 0, 0, 0, 3, 7, 40, 7});  // a horizontal line: no crossing, nothing to fill
     Pixels want = reference(items, rect_make(-20, -20, 80, 110));
     for (uint64_t limit : {uint64_t{RAM_SIZE}, uint64_t{rng() % 600}}) {
       rgn_set_mask_limit(limit);

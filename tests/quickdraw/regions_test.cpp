@@ -13,7 +13,10 @@ namespace {
 class Regions : public ::testing::Test {
  protected:
   void SetUp() override { qd_reset_memory(); }
-  void TearDown() override { rgn_set_mask_limit(RAM_SIZE); }
+  void TearDown() override {
+    rgn_set_mask_limit(RAM_SIZE);
+    QuitProbe::disarm();
+  }
   uint32_t rect_rgn(int t, int l, int b, int r) {
     uint32_t h = rgn_new();
     rgn_set_rect(h, rect_make(t, l, b, r));
@@ -408,6 +411,69 @@ TEST_F(Regions, InsetAndOffsetMatchThePixelSetModel) {
   }
 }
 
+// A region a game wrote itself need not be in normal form. An intersection with a rectangle covering
+// its box has its pixels, and is stored in normal form whichever operand the rectangle is and whatever
+// the destination, so that EqualRgn finds it equal to the same pixels made any other way.
+TEST_F(Regions, IntersectionWithACoveringRectangleIsInNormalForm) {
+  Pixels oval = pixels_of([] {
+    uint32_t r = rgn_new();
+    rgn_from_oval(r, rect_make(0, 0, 4, 4));
+    return r;
+  }());
+  Pixels full;
+  for (int v = 2; v < 5; v++)
+    for (int h = 1; h < 7; h++) full.insert({v, h});
+  struct Case {
+    const char* what;
+    Pixels pixels;
+    PackedRect box;       // the box written, larger than the pixels or just theirs
+    bool spare_bits;      // the bits past the width at the end of each row set
+    int size = 0;         // rgnSize written instead of the right one, when not 0
+  };
+  const Case cases[] = {
+      {"oval with a larger box", oval, rect_make(-2, -3, 7, 9), false},
+      {"oval with spare bits set", oval, rect_make(0, 0, 4, 4), true},
+      {"oval with a wrong rgnSize", oval, rect_make(0, 0, 4, 4), false, 0x7FFF},
+      {"full box stored as a mask", full, rect_make(2, 1, 5, 7), false},
+  };
+  uint32_t wide = rect_rgn(-32767, -32767, 32767, 32767), d = rgn_new();
+  for (const Case& c : cases) {
+    uint32_t game = rgn_new();
+    write_mask_region(game, c.pixels, c.box);
+    uint32_t at = rl(game) & ADDR_MASK;
+    int rowBytes = (rect_right(c.box) - rect_left(c.box) + 7) / 8;
+    if (c.spare_bits)
+      for (int r = 0; r < rect_bottom(c.box) - rect_top(c.box); r++) wb(at + 10 + r * rowBytes + rowBytes - 1, rb(at + 10 + r * rowBytes + rowBytes - 1) | 0x0F);
+    if (c.size) ww(at, c.size);
+    const std::vector<uint8_t> want = normal_form(c.pixels);
+    rgn_op(d, wide, game, 0);
+    EXPECT_EQ(region_bytes(d), want) << c.what << ", wide-open rectangle first";
+    rgn_op(d, game, wide, 0);
+    EXPECT_EQ(region_bytes(d), want) << c.what << ", wide-open rectangle second";
+    uint32_t same = rgn_new();
+    rgn_copy(game, same);
+    rgn_op(same, wide, same, 0);
+    EXPECT_EQ(region_bytes(same), want) << c.what << ", into the region itself";
+    uint32_t other = rgn_new();  // the same pixels, made by a union
+    rgn_op(other, same, rgn_new(), 1);
+    EXPECT_TRUE(rgn_equal(d, other)) << c.what;
+  }
+}
+
+// A nil handle, and a handle whose master pointer is nil, read as the empty region everywhere,
+// EqualRgn included.
+TEST_F(Regions, NilRegionsEqualTheEmptyRegion) {
+  uint32_t nil_master = mm_newptr(4, 1);  // a "handle" whose master pointer is 0
+  uint32_t empty = rgn_new(), square = rect_rgn(0, 0, 2, 2);
+  for (uint32_t nil : {0u, nil_master}) {
+    EXPECT_TRUE(rgn_equal(nil, empty)) << nil;
+    EXPECT_TRUE(rgn_equal(empty, nil)) << nil;
+    EXPECT_TRUE(rgn_equal(nil, 0)) << nil;
+    EXPECT_FALSE(rgn_equal(nil, square)) << nil;
+    EXPECT_FALSE(rgn_equal(square, nil)) << nil;
+  }
+}
+
 // With masks limited to a few hundred or thousand bytes, small regions take the paths of large working boxes: the
 // result's tight box is found from the operands, without a mask of the working box, and the result is
 // exact when its mask is within the limit and its tight box otherwise. InsetRgn goes through each of
@@ -461,6 +527,77 @@ TEST_F(Regions, LargeWorkingBoxPathsMatchThePixelSetModel) {
   rgn_set_mask_limit(RAM_SIZE);
   const PackedRect area = rect_make(-5, -5, 5, 5);
   EXPECT_EQ(region_bytes(r), normal_form(inset_axis(inset_axis(corner, -2, true, area), -2, false, area)));
+}
+
+// Rows several words long, some of random pixels and some of long runs, so that each row is done
+// either 64 pixels at a time or run by run; insets from one pixel to past the width, across the words.
+TEST_F(Regions, InsetsOfWideRowsMatchThePixelSetModel) {
+  std::mt19937 rng(404);
+  for (int iter = 0; iter < 200; iter++) {
+    const int width = 1 + static_cast<int>(rng() % 330), rows = 1 + static_cast<int>(rng() % 6);
+    uint32_t r = rgn_new();
+    RegionMask m;
+    mask_init(&m, rect_make(0, 0, rows, width));
+    for (int v = 0; v < rows; v++) {
+      if (rng() % 2) {  // random pixels, more or less dense
+        unsigned density = 1 + rng() % 7;
+        for (int h = 0; h < width; h++)
+          if (rng() % 8 < density) mask_set(&m, h, v);
+      } else {  // a few long runs
+        for (int k = static_cast<int>(rng() % 4); k > 0; k--) {
+          int a = static_cast<int>(rng() % static_cast<unsigned>(width));
+          mask_toggle_span(&m, v, a, a + static_cast<int>(rng() % 200));
+        }
+      }
+    }
+    from_mask(r, &m);
+    mask_free(&m);
+    if (rgn_is_rect(r)) continue;
+    const int far = static_cast<int>(rng() % 2 ? rng() % 4 : rng() % 180);
+    const int dh = rng() % 2 ? far : -far, dv = static_cast<int>(rng() % 5) - 2;
+    const PackedRect area = rect_make(-5, -185, rows + 5, width + 185);
+    Pixels want = inset_axis(inset_axis(pixels_of(r), dh, true, area), dv, false, area);
+    rgn_inset(r, dh, dv);
+    ASSERT_EQ(region_bytes(r), normal_form(want)) << "iteration " << iter << " width " << width << " inset " << dh << "," << dv;
+    mm_disposhandle(r);
+  }
+}
+
+// InsetRgn looks for a quit at every row of its passes, over the grown box or, when that box is too
+// large for a mask, over the region's own box and the result's. A quit stops it at once (nothing is
+// asked after it) and leaves the empty region.
+TEST_F(Regions, AQuitStopsInsetRgnAtOnceWithTheEmptyRegion) {
+  std::mt19937 rng(8);
+  RegionMask m;
+  mask_init(&m, rect_make(0, 0, 40, 300));
+  for (int v = 0; v < 40; v++)
+    for (int h = 0; h < 300; h++)
+      if (rng() % 4) mask_set(&m, h, v);
+  uint32_t noisy = rgn_new(), r = rgn_new();
+  from_mask(noisy, &m);
+  mask_free(&m);
+  const std::vector<uint8_t> empty = bytes({0, 10, 0, 0, 0, 0, 0, 0, 0, 0});
+  struct Case {
+    int dh, dv;
+    uint64_t limit;  // a limit below the grown box's mask takes the paths of large boxes
+  };
+  const Case cases[] = {{1, 1, RAM_SIZE}, {-2, -2, RAM_SIZE}, {-300, 0, RAM_SIZE}, {1, -12, 1500}, {-13, 2, 1600}};
+  for (const Case& c : cases) {
+    rgn_set_mask_limit(c.limit);
+    QuitProbe::arm(0);
+    rgn_copy(noisy, r);
+    rgn_inset(r, c.dh, c.dv);
+    const long asked = QuitProbe::asked;
+    EXPECT_GE(asked, 40) << c.dh << "," << c.dv;  // at least once a row
+    EXPECT_NE(region_bytes(r), empty) << c.dh << "," << c.dv;
+    for (long at : {1L, asked}) {
+      rgn_copy(noisy, r);
+      QuitProbe::arm(at);
+      rgn_inset(r, c.dh, c.dv);
+      EXPECT_EQ(region_bytes(r), empty) << c.dh << "," << c.dv << ", quit at question " << at;
+      EXPECT_EQ(QuitProbe::asked_after, 0) << c.dh << "," << c.dv << ", quit at question " << at;
+    }
+  }
 }
 
 // Insets far larger than the region, each axis alone: a shrink by half the height or more leaves
@@ -552,6 +689,74 @@ TEST_F(Regions, OvalAndRoundedRowSpansMatchThePerPixelRule) {
         ASSERT_EQ(got, want) << "iteration " << iter << (oval ? " oval" : " round") << " at " << h << "," << v;
       }
     mask_free(&m);
+  }
+}
+
+// Shapes of any size up to the whole plane: each row's and each column's run starts and ends where the
+// per-pixel rule says (the pixels just inside its ends are in, those just outside are out), and a
+// shape's changes of run, taken all at once, give the run of every row.
+TEST_F(Regions, RunsOfShapesOfAnySizeMatchThePerPixelRule) {
+  std::mt19937 rng(1848);
+  auto edge = [&] { return static_cast<int>(rng() % 65535) - 32768; };
+  std::vector<RunChange> changes;
+  for (int iter = 0; iter < 240; iter++) {
+    int t = edge(), b = edge(), l = edge(), r = edge();
+    if (iter % 3 == 0) b = t + static_cast<int>(rng() % 20000), r = l + static_cast<int>(rng() % 3000);  // tall
+    if (iter % 3 == 1) b = t + static_cast<int>(rng() % 3000), r = l + static_cast<int>(rng() % 20000);  // wide
+    PackedRect rc = rect_make(std::min(t, b), std::min(l, r), std::clamp(std::max(t, b), -32768, 32767),
+                              std::clamp(std::max(l, r), -32768, 32767));
+    if (rect_empty(rc)) continue;
+    const bool oval = iter % 2;
+    const int ow = static_cast<int>(rng() % 70000), oh = static_cast<int>(rng() % 70000);
+    RoundShape o = oval ? rgn_oval_rows(rc) : rgn_round_rows(rc, ow, oh);
+    auto in = [&](int h, int v) { return oval ? oval_pixel(rc, h, v) : round_pixel(rc, ow, oh, h, v); };
+    SCOPED_TRACE(testing::Message() << (oval ? "oval " : "rounded ") << rect_top(rc) << "," << rect_left(rc) << ","
+                                    << rect_bottom(rc) << "," << rect_right(rc) << " corners " << ow << "," << oh);
+    // A run [a, b) of a line, or none, against the rule at its ends and, for none, at the middle.
+    auto check = [&](bool any, int a, int b, int first, int end, auto pixel) {
+      if (!any) {
+        int mid = (first + end) / 2;
+        for (int k : {mid - 1, mid, mid + 1}) ASSERT_FALSE(pixel(k));
+        return;
+      }
+      ASSERT_TRUE(pixel(a) && pixel(b - 1));
+      ASSERT_TRUE(a == first || !pixel(a - 1));
+      ASSERT_TRUE(b == end || !pixel(b));
+    };
+    // Random lines, the first and last, and those on each side of a rounded rectangle's whole middle.
+    std::vector<int> rows{rect_top(rc), rect_bottom(rc) - 1}, columns{rect_left(rc), rect_right(rc) - 1};
+    if (!oval)
+      for (int d : {-1, 0}) {
+        rows.insert(rows.end(), {o.ct + d, o.cb + d});
+        columns.insert(columns.end(), {o.cl + d, o.cr + d});
+      }
+    for (int k = 0; k < 200; k++) {
+      rows.push_back(rect_top(rc) + static_cast<int>(rng() % static_cast<unsigned>(rect_bottom(rc) - rect_top(rc))));
+      columns.push_back(rect_left(rc) + static_cast<int>(rng() % static_cast<unsigned>(rect_right(rc) - rect_left(rc))));
+    }
+    for (int v : rows) {
+      if (v < rect_top(rc) || v >= rect_bottom(rc)) continue;
+      int a, b;
+      bool any = rgn_shape_span(&o, v, INT_MIN, &a, &b);
+      check(any, a, b, rect_left(rc), rect_right(rc), [&](int x) { return in(x, v); });
+    }
+    for (int h : columns) {
+      if (h < rect_left(rc) || h >= rect_right(rc)) continue;
+      int a, b;
+      bool any = rgn_shape_column(&o, h, INT_MIN, &a, &b);
+      check(any, a, b, rect_top(rc), rect_bottom(rc), [&](int y) { return in(h, y); });
+    }
+    if (rect_bottom(rc) - rect_top(rc) > 20000) continue;
+    rgn_shape_changes(&o, &changes);
+    ASSERT_FALSE(changes.empty());
+    ASSERT_EQ(changes.back().row, rect_bottom(rc));
+    size_t next = 0;
+    int32_t run = RGN_NO_RUN;
+    for (int v = rect_top(rc), a, b; v < rect_bottom(rc); v++) {
+      for (; next < changes.size() && changes[next].row <= v; next++) run = changes[next].a;
+      bool any = rgn_shape_span(&o, v, INT_MIN, &a, &b);
+      ASSERT_EQ(run, any ? a : RGN_NO_RUN) << "row " << v;
+    }
   }
 }
 
