@@ -17,6 +17,7 @@
 #include "core/resource_fork.h"
 #include "tests/core/run_program.h"
 #include "tests/game/stand_in_chooser.h"
+#include "tests/host/child_process.h"
 #include "tests/resources/fork_test_util.h"
 
 namespace {
@@ -92,20 +93,6 @@ TEST(QuitInDelay, AnInterruptBeforeALogLineLogsNothingMore) {
   EXPECT_EQ(q.run.status, 0) << q.run.log;
   EXPECT_EQ(count(q.run.log, "[DebugStr] after the wait"), 0u) << q.run.log;
   EXPECT_EQ(saved_preference(q.run.save), 7) << q.run.log;
-}
-
-// True when the process has ended (gone, or a zombie that only waits to be reaped by whoever took it
-// in) within 5 s: a process killed with everything in its group dies as soon as it is scheduled.
-bool process_gone(const std::string& pid) {
-  for (int waited = 0; waited < 5000; waited += 10) {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    size_t paren = line.rfind(')');
-    if (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z') return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 std::vector<std::string> lines_of(const fs::path& file) {

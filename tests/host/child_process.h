@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Child {
@@ -119,4 +122,18 @@ inline std::string start_xvfb_server(Child* xvfb, const char* screen) {
   std::string num = read_line(fds[0], 10000);
   close(fds[0]);
   return num.empty() ? "" : ":" + num;
+}
+
+// True when the process has ended (gone, or a zombie that only waits to be reaped by whoever took it
+// in) within 5 s: a process killed with everything in its group dies as soon as it is scheduled.
+inline bool process_gone(const std::string& pid) {
+  for (int waited = 0; waited < 5000; waited += 10) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    size_t paren = line.rfind(')');
+    if (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }

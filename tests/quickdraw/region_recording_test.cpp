@@ -276,6 +276,20 @@ Pixels reference(const std::vector<Item>& items, PackedRect box) {
   return p;
 }
 
+// Records the items and closes the recording into rgn, with the longest mask lowered to limit.
+void record_items(const std::vector<Item>& items, uint64_t limit, uint32_t rgn) {
+  rgn_set_mask_limit(limit);
+  rgn_record_begin();
+  for (const Item& it : items) {
+    if (it.kind == 0) rgn_record_line(it.h0, it.v0, it.h1, it.v1);
+    if (it.kind == 1) rgn_record_rect(it.r);
+    if (it.kind == 2) rgn_record_oval(it.r);
+    if (it.kind == 3) rgn_record_round(it.r, it.ow, it.oh);
+  }
+  rgn_record_end(rgn);
+  rgn_set_mask_limit(RAM_SIZE);
+}
+
 // Seeded recordings of every kind of shape, some recorded twice, and of lines, some with more than 510
 // crossing each row so that the lines kept change from row to row, rasterised with masks limited to a
 // few hundred bytes (the path of a union of boxes too large for a mask) and without a limit.
@@ -305,16 +319,7 @@ TEST_F(Recording, RecordingsMatchTheReference) {
     }
     Pixels want = reference(items, rect_make(-20, -20, 80, 110));
     for (uint64_t limit : {uint64_t{RAM_SIZE}, uint64_t{rng() % 600}}) {
-      rgn_set_mask_limit(limit);
-      rgn_record_begin();
-      for (const Item& it : items) {
-        if (it.kind == 0) rgn_record_line(it.h0, it.v0, it.h1, it.v1);
-        if (it.kind == 1) rgn_record_rect(it.r);
-        if (it.kind == 2) rgn_record_oval(it.r);
-        if (it.kind == 3) rgn_record_round(it.r, it.ow, it.oh);
-      }
-      rgn_record_end(rgn);
-      rgn_set_mask_limit(RAM_SIZE);
+      record_items(items, limit, rgn);
       ASSERT_EQ(region_bytes(rgn), normal_form(want, limit)) << "round " << round << " limit " << limit;
     }
   }
@@ -356,16 +361,7 @@ TEST_F(Recording, ShapeRecordingsMatchTheReference) {
     items.push_back({0, 0, 0, 0, 3, 7, 40, 7});  // a horizontal line: no crossing, nothing to fill
     Pixels want = reference(items, rect_make(-20, -20, 80, 110));
     for (uint64_t limit : {uint64_t{RAM_SIZE}, uint64_t{rng() % 600}}) {
-      rgn_set_mask_limit(limit);
-      rgn_record_begin();
-      for (const Item& it : items) {
-        if (it.kind == 0) rgn_record_line(it.h0, it.v0, it.h1, it.v1);
-        if (it.kind == 1) rgn_record_rect(it.r);
-        if (it.kind == 2) rgn_record_oval(it.r);
-        if (it.kind == 3) rgn_record_round(it.r, it.ow, it.oh);
-      }
-      rgn_record_end(rgn);
-      rgn_set_mask_limit(RAM_SIZE);
+      record_items(items, limit, rgn);
       ASSERT_EQ(region_bytes(rgn), normal_form(want, limit)) << "round " << round << " limit " << limit;
     }
   }

@@ -11,23 +11,10 @@
 #include "host/file_dialog.h"
 #include "host/host_input.h"
 #include "host/host_sdl.h"
+#include "tests/host/child_process.h"
 #include "tests/standard_file/sf_fixture.h"
 
 namespace {
-
-// True when the process has ended (gone, or a zombie that only waits to be reaped by whoever took it
-// in) within 5 s: a process killed with everything in its group dies as soon as it is scheduled.
-bool process_gone(const std::string& pid) {
-  for (int waited = 0; waited < 5000; waited += 10) {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    size_t paren = line.rfind(')');
-    if (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z') return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 using QuitDialog = StandardFile;
 using Args = std::vector<std::string>;
