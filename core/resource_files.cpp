@@ -77,6 +77,7 @@ void count_entry(int slot, ResourceEntry* e) {
 // it back.
 static RsLimit crossed(const ForkMeasure& before, const ForkMeasure& after) {
   if (after.size > RS_MAX_FORK && after.size > before.size) return RS_TOO_LARGE;
+  if (after.types > FORK_MAX_TYPES && after.types > before.types) return RS_MAP_FULL;
   if (after.nameList > FORK_MAX_NAME_LIST && after.nameList > before.nameList) return RS_MAP_FULL;
   if (after.lastName > FORK_MAX_NAME_OFFSET && after.lastName > before.lastName) return RS_MAP_FULL;
   return RS_FITS;

@@ -172,7 +172,7 @@ void fork_tally(ForkTally* t, uint32_t type, uint32_t length, uint32_t name_leng
 
 ForkMeasure fork_measure(const ForkTally& t) {
   ForkMeasure m{t.bytes, FORK_NAME_LIST_BASE + TYPE_ENTRY * t.types.size() + uint64_t(REF_ENTRY) * t.resources,
-                0};
+                0, t.types.size()};
   uint32_t longest = 255;
   while (longest > 0 && t.names[longest] == 0) longest--;
   if (longest) m.lastName = t.nameBytes - 1 - longest;

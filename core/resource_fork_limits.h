@@ -19,6 +19,9 @@ inline uint64_t fork_item_bytes(uint32_t length, uint32_t name_length) {
 // bytes a type and 12 a resource). A reference holds its name's offset in 16 bits, $FFFF meaning no
 // name, so no name may start past $FFFE. The counts (types - 1, resources of a type - 1) and the
 // offsets of the reference lists are 16-bit too, but the name list's offset reaches its limit first.
+// The game adds at most FORK_MAX_TYPES types to a file, so that the settings file and the game's own
+// file together stay within what the counting traps list; a file read with more keeps them all.
+constexpr uint64_t FORK_MAX_TYPES = 256;
 constexpr uint64_t FORK_NAME_LIST_BASE = 32;
 constexpr uint64_t FORK_MAX_NAME_LIST = 0xFFFF;
 constexpr uint64_t FORK_MAX_NAME_OFFSET = 0xFFFE;
@@ -39,12 +42,13 @@ struct ForkTally {
 // Counts one resource in (sign 1) or out (sign -1).
 void fork_tally(ForkTally* t, uint32_t type, uint32_t length, uint32_t name_length, int sign);
 
-// The figures the limits are about: the fork's size, its map's name-list offset and the offset of the
-// last name fork_build lays out (0 without names).
+// The figures the limits are about: the fork's size, its map's name-list offset, the offset of the
+// last name fork_build lays out (0 without names) and its number of types.
 struct ForkMeasure {
   uint64_t size;
   uint64_t nameList;
   uint64_t lastName;
+  uint64_t types;
 };
 ForkMeasure fork_measure(const ForkTally& t);
 inline bool fork_map_full(const ForkMeasure& m) {

@@ -110,7 +110,7 @@ struct MapCase {
 // with nothing of the refused call kept.
 const MapCase MAP_CASES[] = {
     {"names", 1, "scenario 1 pref 0 taken 256 first 0 at limit 0 named -194 rename -108 unnamed 0", 259, 0},
-    {"types", 2, "scenario 2 pref 0 taken 3274 first 0 type -194 resource -194 replace 0", 3275, 65532},
+    {"types", 2, "scenario 2 pref 0 taken 255 first 0 type -194 resource 0 replace 0", 257, 32 + 8 * 256 + 12 * 257},
     {"resources", 3, "scenario 3 pref 0 taken 5456 first 0 resource -194", 5457, 65532},
 };
 

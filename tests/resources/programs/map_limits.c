@@ -3,9 +3,9 @@
      1  names: 'NAME' 1 to 256 with names of 255 characters, 'NAME' 257 with one of 253, which fills
         the name list to the last offset a name can have; then 'NAME' 258 with a one-character name,
         SetResInfo giving 'PREF' 128 a one-character name, and 'NAME' 259 without a name.
-     2  types: 3,274 types of one resource of one byte each, which fills the map to the largest
-        name-list offset its layout can reach; then one type more, one resource more of a type the file
-        has, and one that replaces a resource the file has.
+     2  types: 255 types of one resource of one byte each, which with 'PREF' make the 256 types a
+        file holds; then one type more, one resource more of a type the file has, and one that
+        replaces a resource the file has.
      3  resources: 5,456 'DATA' resources of one byte, which fill the map the same way; then one more.
    It reports how many of the filling resources were taken and the first error, then the ResError of
    each following call. A second run (the settings file holds 'PREF' 128) reports what it finds. */
@@ -85,7 +85,7 @@ int main(void) {
     result(" rename ", ResError());
     result(" unnamed ", add(TYPE_NAME, 259, name_of(0, 0)));
   } else if (scenario == 2) {
-    fill(3274, one_type, id_one, 0);
+    fill(255, one_type, id_one, 0);
     result(" type ", add(0x02000000UL, 1, name_of(0, 0)));
     result(" resource ", add(TYPE_PREF, 129, name_of(0, 0)));
     result(" replace ", add(one_type(7), 1, name_of(0, 0)));
