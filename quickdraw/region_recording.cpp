@@ -634,7 +634,8 @@ static bool curved_corners(const Raster& r, RegionMask* m) {
 // nothing open.
 void rgn_record_end(uint32_t rgn) {
   g_recording = 0;
-  PackedRect box = make_raster(true).box;
+  Raster r = make_raster(true);
+  PackedRect box = r.box;
   // A box too large for a mask: the region's own tight box, which needs a mask only if it is not too
   // large itself.
   if (!rect_empty(box) && !mask_fits(box) && !find_tight(&box)) return rgn_set_rect(rgn, 0);
@@ -644,7 +645,6 @@ void rgn_record_end(uint32_t rgn) {
     mask_free(&m);
     return;
   }
-  Raster r = make_raster(true);
   for (const Corner& c : r.corners) corner_toggle(&m, c.x, c.y);
   bool done = curved_corners(r, &m) && sweep_rows(r, m.top, m.top + m.height, [](int) { return INT_MAX; },
                          [&](int y, int, const std::vector<int32_t>& q) {

@@ -63,10 +63,10 @@ void rgn_from_round(uint32_t rgn, PackedRect r, int ovalWidth, int ovalHeight);
 void rgn_set_mask_limit(uint64_t bytes);
 int mask_fits(PackedRect box);  // the mask of box is no longer than the limit
 
-// A long region operation (CloseRgn, InsetRgn and the other operations over large masks) asks this
-// every row or so and stops as soon as it answers 1, leaving its destination the empty region: a quit
-// is pending (hle_quit_pending), and the program ends at the end of the trap. Tests put a probe of
-// their own in its place (nullptr puts the quit back).
+// The region traps that can run long (CloseRgn and InsetRgn) ask this every row or so and stop as soon
+// as it answers 1, leaving their destination the empty region: a quit is pending (hle_quit_pending),
+// and the program ends at the end of the trap. Tests put a probe of their own in its place (nullptr
+// puts the quit back).
 int rgn_quit_pending();
 void rgn_set_quit_probe(int (*probe)());
 

@@ -434,9 +434,9 @@ TEST_F(ResourceTraps, ResLoadOffHandsOutEmptyHandles) {
 }
 
 // The settings file filled to exactly 16 MB: 'DATA' 1 and 3, and 'FILL' 2 taking every byte left, whose
-// handle the game keeps. Each call below would make the
-// file larger: it answers memFullErr and keeps nothing of its change, and the file written at exit is
-// still exactly 16 MB, with each resource as it was when last counted.
+// handle the game keeps. Each call below would make the file larger: it answers memFullErr and keeps
+// nothing of its change, and the file written at exit is still exactly 16 MB, with each resource as it
+// was when last counted.
 TEST_F(ResourceTraps, ACallTheFullFileCannotTakeKeepsNothingOfItsChange) {
   fill_almost();
   uint32_t room = ALMOST_LEFT - (8 + 16);  // a resource of a new type
