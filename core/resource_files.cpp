@@ -83,17 +83,6 @@ static RsLimit crossed(const ForkMeasure& before, const ForkMeasure& after) {
   return RS_FITS;
 }
 
-RsLimit room_for(int slot, const ResourceEntry* old, uint32_t type, uint32_t length, const uint8_t* name) {
-  ForkTally& t = g_f[slot].tally;
-  ForkMeasure before = fork_measure(t);
-  if (old && old->counted) fork_tally(&t, old->type, old->countedLength, old->countedName, -1);
-  fork_tally(&t, type, length, name[0], 1);
-  ForkMeasure after = fork_measure(t);
-  fork_tally(&t, type, length, name[0], -1);
-  if (old && old->counted) fork_tally(&t, old->type, old->countedLength, old->countedName, 1);
-  return crossed(before, after);
-}
-
 static uint32_t block_of(uint32_t handle) { return rl(handle) & ADDR_MASK; }
 
 // The size of the entry's handle when it has a block, else of its native copy.
@@ -104,11 +93,13 @@ static uint32_t present_length(const ResourceEntry& e) {
   return size > RAM_SIZE ? RAM_SIZE : size;
 }
 
-RsLimit sync_as(int slot, ResourceEntry* e, const uint8_t* name, int persist) {
+// The entry takes its handle's bytes, counted with that name and flag, unless the file, measured
+// before as `before`, cannot take them.
+static RsLimit sync_against(int slot, ResourceEntry* e, const uint8_t* name, int persist,
+                            const ForkMeasure& before) {
   ResourceFile& f = g_f[slot];
   uint32_t length = present_length(*e);
   bool counted = is_written(slot, persist);
-  ForkMeasure before = fork_measure(f.tally);
   bool was = e->counted;
   uint32_t was_length = e->countedLength, was_name = e->countedName;
   recount(f, e, counted, length, name[0]);
@@ -124,6 +115,38 @@ RsLimit sync_as(int slot, ResourceEntry* e, const uint8_t* name, int persist) {
     ++g_rs_generation;
   }
   return RS_FITS;
+}
+
+RsLimit sync_as(int slot, ResourceEntry* e, const uint8_t* name, int persist) {
+  return sync_against(slot, e, name, persist, fork_measure(g_f[slot].tally));
+}
+
+RsLimit add_in_place_of(int slot, ResourceEntry* old, uint32_t type, int32_t id, const uint8_t* name,
+                        uint32_t handle) {
+  ResourceFile& f = g_f[slot];
+  size_t old_at = old ? size_t(old - f.entries.data()) : 0;
+  // The file as it is, old in it: the new entry is judged against this with old's count taken out, so
+  // a file read from disk already past a limit takes a resource in place of one that is no larger.
+  ForkMeasure before = fork_measure(f.tally);
+  ResourceEntry* e = add_entry(slot);
+  e->type = type;
+  e->id = id;
+  e->handle = handle;
+  e->changed = e->persist = 1;
+  memcpy(e->name, name, 1 + name[0]);
+  old = old ? &f.entries[old_at] : nullptr;
+  bool was = old && old->counted;
+  uint32_t was_length = was ? old->countedLength : 0, was_name = was ? old->countedName : 0;
+  if (old) recount(f, old, false, 0, 0);
+  RsLimit why = sync_against(slot, e, name, 1, before);
+  if (why) {
+    if (old) recount(f, old, was, was_length, was_name);
+    f.entries.pop_back();
+    ++g_rs_generation;
+  } else if (old) {
+    drop_entry(slot, old);
+  }
+  return why;
 }
 
 // What a file past the limit would be: "<path> would be ..." or "would make <path> ...".
@@ -449,32 +472,45 @@ static void sync_for_writing(int slot, int only_persist) {
 }
 
 // The counts kept as the game changes a file hold it within the limits, but a fork read from disk may
-// be past them as the writer lays it out (its references shared bytes or names), and a file past them
-// could not be read back or built at all. Resources are left out until the rest fits, each logged:
-// the largest while it is too large, the longest name while a name's offset is too high, the last one
-// while the map lists too many.
-static void leave_out_past_limits(std::vector<ForkItem>* items, const char* path) {
+// be past them as the writer lays it out (its references shared bytes or names, or its map went past
+// 16 bits), and a file past them could not be read back or built at all. Resources are left out until
+// the rest fits, each logged: the largest while it is too large, the longest name while a name's offset
+// is too high, the last one while the map lists too many. What the game changed in this run was taken
+// as fitting in place of what it replaced, so it is left out only once nothing else can be.
+static void leave_out_past_limits(std::vector<ForkItem>* items, std::vector<bool>* changed, const char* path) {
   ForkTally t;
   for (const ForkItem& it : *items) fork_tally(&t, it.type, it.length, it.name[0], 1);
   for (ForkMeasure m = fork_measure(t); m.size > RS_MAX_FORK || fork_map_full(m); m = fork_measure(t)) {
-    auto victim = items->end() - 1;
-    if (m.size > RS_MAX_FORK)
-      victim = std::max_element(items->begin(), items->end(),
-                                [](const ForkItem& a, const ForkItem& b) { return a.length < b.length; });
-    else if (m.lastName > FORK_MAX_NAME_OFFSET)
-      victim = std::max_element(items->begin(), items->end(),
-                                [](const ForkItem& a, const ForkItem& b) { return a.name[0] < b.name[0]; });
+    // Walked from the end, so the first of equals is chosen, and the last one is found at once.
+    size_t none = items->size(), victim = none;
+    for (int of_changed = 0; of_changed < 2 && victim == none; of_changed++) {
+      for (size_t i = items->size(); i-- > 0;) {
+        if ((*changed)[i] != bool(of_changed)) continue;
+        const ForkItem& it = (*items)[i];
+        if (m.size > RS_MAX_FORK) {
+          if (victim == none || it.length >= (*items)[victim].length) victim = i;
+        } else if (m.lastName > FORK_MAX_NAME_OFFSET) {
+          if (it.name[0] && (victim == none || it.name[0] >= (*items)[victim].name[0])) victim = i;
+        } else {
+          victim = i;
+          break;
+        }
+      }
+    }
+    const ForkItem& it = (*items)[victim];
     RsLimit why = m.size > RS_MAX_FORK ? RS_TOO_LARGE : RS_MAP_FULL;
-    logf_("[rsrc] '%s' %d left out of %s: the file would %s%s\n", type_text(victim->type).c_str(),
-          int(victim->id), path, why == RS_TOO_LARGE ? "be " : "", limit_text(why));
-    fork_tally(&t, victim->type, victim->length, victim->name[0], -1);
-    items->erase(victim);
+    logf_("[rsrc] '%s' %d left out of %s: the file would %s%s\n", type_text(it.type).c_str(), int(it.id), path,
+          why == RS_TOO_LARGE ? "be " : "", limit_text(why));
+    fork_tally(&t, it.type, it.length, it.name[0], -1);
+    items->erase(items->begin() + ptrdiff_t(victim));
+    changed->erase(changed->begin() + ptrdiff_t(victim));
   }
 }
 
 int write_fork(int slot, const char* path, int only_persist) {
   sync_for_writing(slot, only_persist);
   std::vector<ForkItem> items;
+  std::vector<bool> changed;
   for (ResourceEntry& e : g_f[slot].entries) {
     if (only_persist && !e.persist) continue;
     ForkItem it{};
@@ -485,8 +521,9 @@ int write_fork(int slot, const char* path, int only_persist) {
     it.data = e.data.data();
     it.length = e.length;
     items.push_back(it);
+    changed.push_back(e.changed != 0);
   }
-  leave_out_past_limits(&items, path);
+  leave_out_past_limits(&items, &changed, path);
   std::vector<uint8_t> bytes;
   if (fork_build(items.data(), items.size(), uint32_t(g_f[slot].attributes), &bytes) != 0) {
     logf_("[rsrc] %s holds more resources than one file can take\n", path);

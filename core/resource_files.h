@@ -112,9 +112,6 @@ void count_entry(int slot, ResourceEntry* e);
 
 // Why a change is refused: the file would be larger than RS_MAX_FORK, or its map could not list it.
 enum RsLimit { RS_FITS = 0, RS_TOO_LARGE, RS_MAP_FULL };
-// Whether the slot's file can take a new resource of that type, length and name in place of `old`
-// (null for none), judged as count_entry would count it; nothing is changed.
-RsLimit room_for(int slot, const ResourceEntry* old, uint32_t type, uint32_t length, const uint8_t* name);
 // The entry takes the bytes of its handle (when it has one with a block) as its native copy, counted
 // with the name and persist flag given. A change that would make the file larger than RS_MAX_FORK or
 // its map fuller than it can be is refused: the entry and the tally stay as they were. The caller sets
@@ -122,6 +119,12 @@ RsLimit room_for(int slot, const ResourceEntry* old, uint32_t type, uint32_t len
 RsLimit sync_as(int slot, ResourceEntry* e, const uint8_t* name, int persist);
 // sync_as with the entry's own name and flag; what refuses it is logged as held back.
 RsLimit res_sync(int slot, ResourceEntry* e);
+// AddResource's change as one step: a new entry of the slot for the handle, with that type, ID and
+// name, in place of `old` (null for none). The file is measured as it is and with the handle's bytes in
+// place of old's; when it cannot take them nothing changes (old stays), else old goes and the new
+// entry, the slot's last, holds the handle's bytes. Pointers to entries move either way.
+RsLimit add_in_place_of(int slot, ResourceEntry* old, uint32_t type, int32_t id, const uint8_t* name,
+                        uint32_t handle);
 // The log line of a refused call.
 void log_refusal(const char* call, int slot, uint32_t type, int32_t id, RsLimit why);
 // A resource type as text for the log: its four characters, '?' for one that is not printable.

@@ -230,20 +230,12 @@ void add_resource(uint32_t data, uint32_t type, int16_t id, uint32_t name_ptr) {
   // its size in host memory: what does not fit is refused whole, the resource it would replace stays.
   // A map with no room left answers addResFailed, the result every caller of AddResource looks for; a
   // file with no bytes left answers memFullErr.
-  if (RsLimit why = room_for(g_cur, old, type, mm_handlesize(data), name)) {
+  if (RsLimit why = add_in_place_of(g_cur, old, type, id, name, data)) {
     log_refusal("AddResource", g_cur, type, id, why);
     rs_set_err(why == RS_TOO_LARGE ? rs_err::memFullErr : rs_err::addResFailed);
     return;
   }
-  if (old) drop_entry(g_cur, old);
-  ResourceEntry* e = add_entry(g_cur);
-  e->type = type;
-  e->id = id;
-  e->handle = data;
-  e->changed = e->persist = 1;
-  memcpy(e->name, name, 1 + name[0]);
   wb(data, rb(data) | RES_HANDLE_FLAG);
-  res_sync(g_cur, e);  // room_for measured this very handle
   g_f[g_cur].dirty = 1;
   rs_set_err(rs_err::noErr);
 }

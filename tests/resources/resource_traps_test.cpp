@@ -31,20 +31,24 @@ class ResourceTraps : public ::testing::Test {
 
   void SetUp() override {
     memset(g_ram, 0, 0x10000);
-    mm_init();
-    rs_reset();
     dir = make_temp_dir();
     fs_init(dir.c_str(), "");
+    restart();
+  }
+  void TearDown() override {
+    rs_reset();
+    fs::remove_all(dir);
+  }
+  // The next start: a fresh heap, and the game opened again with the settings file laid over it.
+  void restart() {
+    mm_init();
+    rs_reset();
     std::vector<ForkItem> game = {item("STR ", 128, "", "game"), item("DATA", 5, "", "five")};
     std::vector<uint8_t> f;
     fork_build(game.data(), game.size(), 0, &f);
     testing::internal::CaptureStderr();
     ASSERT_EQ(rs_open_app_mem(f.data(), uint32_t(f.size()), (dir / "VDR Settings.rsrc").c_str()), 1);
     testing::internal::GetCapturedStderr();
-  }
-  void TearDown() override {
-    rs_reset();
-    fs::remove_all(dir);
   }
 
   int16_t open(const std::string& name) { return int16_t(call_trap(rs_trap, 0xA997, {L(put_pstr(NAME, name))}, 2)); }
@@ -563,4 +567,98 @@ TEST_F(ResourceTraps, TheSettingsMapRefusesANameItCannotList) {
   ASSERT_EQ(c.items.size(), 258u);  // 'STR ' 128 and 'NAME' 0 to 256
   EXPECT_EQ(c.items[0].type, fourcc("STR "));
   EXPECT_EQ(c.items[0].name[0], 0);
+}
+
+// A fork of `count` resources of one type, IDs from 1, whose references all share one name (none when
+// empty) and one block of `length` bytes 'o'. The writer lays each resource out with bytes and a name
+// of its own, so the file it would write is far larger, or has a far longer map, than this one.
+static std::string shared_fork(const char* type, int count, const std::string& name, uint32_t length) {
+  std::string data(4 + length, 'o');
+  put_be32(reinterpret_cast<uint8_t*>(data.data()), length);
+  // Map header (28 bytes), the name list, then the type list: the name list's offset stays below 64 KB
+  // however many references follow.
+  std::string names = name.empty() ? "" : char(name.size()) + name;
+  uint32_t tl = 28 + uint32_t(names.size());
+  std::string map(tl + 2 + 8 + 12 * count, '\0');
+  uint8_t* m = reinterpret_cast<uint8_t*>(map.data());
+  m[24] = uint8_t(tl >> 8), m[25] = uint8_t(tl);
+  m[26] = 0, m[27] = 28;
+  memcpy(m + 28, names.data(), names.size());
+  put_be32(m + tl + 2, fourcc(type));
+  m[tl + 6] = uint8_t((count - 1) >> 8), m[tl + 7] = uint8_t(count - 1);
+  m[tl + 9] = 10;  // the references follow the one type entry
+  for (int i = 0; i < count; i++) {
+    uint8_t* r = m + tl + 10 + 12 * i;
+    r[0] = uint8_t((i + 1) >> 8), r[1] = uint8_t(i + 1);
+    r[2] = r[3] = name.empty() ? 0xFF : 0;  // every name at offset 0; all data at offset 0
+  }
+  std::string header(256, '\0');
+  uint8_t* h = reinterpret_cast<uint8_t*>(header.data());
+  put_be32(h, 256);
+  put_be32(h + 4, 256 + uint32_t(data.size()));
+  put_be32(h + 8, uint32_t(data.size()));
+  put_be32(h + 12, uint32_t(map.size()));
+  return header + data + map;
+}
+
+// A settings file read from disk that is already past a limit as the writer would lay it out (more
+// types than a game may add, a map or a last name offset past 16 bits, bytes past 16 MB). Replacing one
+// of its resources with AddResource either works, so the next start reads the new bytes, or is refused
+// with the old resource kept; it never answers noErr and leaves the resource empty.
+TEST_F(ResourceTraps, ReplacingAResourceOfAFileReadPastALimit) {
+  std::vector<ForkItem> many_types;
+  char type_codes[300][5];
+  for (int i = 0; i < 300; i++) {
+    snprintf(type_codes[i], 5, "T%03d", i);
+    many_types.push_back(item(type_codes[i], 1, "", "four"));
+  }
+  std::vector<uint8_t> types_fork;
+  ASSERT_EQ(fork_build(many_types.data(), many_types.size(), 0, &types_fork), 0);
+  const std::string long_name(255, 'n');
+  constexpr uint32_t NINE_MB = 9 << 20;
+  struct Case {
+    const char* label;
+    std::string settings;
+    const char* type;      // the resource replaced, ID 1, and its new name and length
+    std::string name;
+    uint32_t length;
+    int16_t err;           // what AddResource answers
+    uint32_t next;         // the length the next start reads
+  };
+  const Case cases[] = {
+      {"300 types", std::string(types_fork.begin(), types_fork.end()), "T000", "", 10, 0, 10},
+      {"5,500 references", shared_fork("MANY", 5500, "", 1), "MANY", "", 10, 0, 10},
+      {"300 shared names", shared_fork("NAME", 300, long_name, 4), "NAME", long_name, 10, 0, 10},
+      {"27 MB of shared bytes", shared_fork("BIGD", 3, "", NINE_MB), "BIGD", "", 10, 0, 10},
+      {"27 MB, a byte larger", shared_fork("BIGD", 3, "", NINE_MB), "BIGD", "", NINE_MB + 1, -108, NINE_MB},
+  };
+  std::string settings = (dir / "VDR Settings.rsrc").string();
+  // Each case in a function of its own, so a failed assertion ends only its case.
+  auto run = [&](const Case& c) {
+    write_file(settings, c.settings);
+    restart();
+    uint32_t h = mm_newhandle(c.length, 0);
+    ASSERT_NE(h, 0u);
+    memset(g_ram + (rl(h) & ADDR_MASK), 'r', c.length);
+    testing::internal::CaptureStderr();
+    add(h, c.type, 1, c.name);
+    EXPECT_EQ(res_err(), c.err);
+    update(APP_REFNUM);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("held back"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("could not write"), std::string::npos) << log.substr(0, 2000);
+
+    restart();
+    uint32_t back = get1(c.type, 1);
+    ASSERT_NE(back, 0u);
+    ASSERT_EQ(mm_handlesize(back), c.next);
+    const uint8_t* bytes = g_ram + (rl(back) & ADDR_MASK);
+    char fill = c.err ? 'o' : 'r';
+    EXPECT_EQ(bytes[0], fill);
+    EXPECT_EQ(bytes[c.next - 1], fill);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    run(c);
+  }
 }
