@@ -16,6 +16,7 @@
 
 static size_t stdio_write(const void* ptr, size_t len, FILE* f) { return fwrite(ptr, 1, len, f); }
 size_t (*g_fork_fwrite)(const void* ptr, size_t len, FILE* f) = stdio_write;
+int (*g_fork_mkstemp)(char* name) = mkstemp;
 
 // --- Unwrapping -------------------------------------------------------------------------------------
 
@@ -326,12 +327,14 @@ int fork_temp_create(const std::string& target, std::string* tmp) {
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   base = base.substr(0, TEMP_BASE_MAX);
   *tmp = dir + "/." + base + TEMP_MARK + "XXXXXX";
-  int fd = mkstemp(tmp->data());
-  // A file system that refuses ':' in names (FAT, for one) gets the plain form, which start-up
-  // removes only for the program's own files.
-  if (fd < 0 && errno == EINVAL) {
+  int fd = g_fork_mkstemp(tmp->data());
+  // A file system that refuses ':' in names gets the plain form, which start-up removes only for the
+  // program's own files. How it refuses varies (FAT answers EINVAL, network and FUSE file systems
+  // ENOENT or EIO), so every failure but EEXIST, mkstemp's own "every name tried is taken", tries it;
+  // a folder that cannot be written to refuses that too, with the same error.
+  if (fd < 0 && errno != EEXIST) {
     *tmp = dir + "/." + base + ".XXXXXX";
-    fd = mkstemp(tmp->data());
+    fd = g_fork_mkstemp(tmp->data());
   }
   return fd;
 }

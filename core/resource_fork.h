@@ -50,7 +50,7 @@ int fork_save(const char* path, const uint8_t* bytes, size_t len);
 
 // Makes the temporary file of a save of target beside it and opens it for writing: the file descriptor
 // (the name in tmp), or -1. The name is "." + target's name + ":saving:" + six letters or digits, a form
-// no name from a game has; a file system that refuses ':' gets the older form ".NAME.XXXXXX".
+// no name from a game has; where that name cannot be made, the older form ".NAME.XXXXXX".
 int fork_temp_create(const std::string& target, std::string* tmp);
 
 // Whether a file name has the form of the temporary files of saves: a kill during a save leaves one.
@@ -68,6 +68,8 @@ int fork_read_file(const char* path, std::vector<uint8_t>* buf, uint64_t max_siz
 // The write primitive of fork_save, replaceable by tests to inject a failing disk. Same contract as
 // fwrite with an element size of 1.
 extern size_t (*g_fork_fwrite)(const void* ptr, size_t len, FILE* f);
+// The mkstemp of fork_temp_create, replaceable by tests to stand for a file system that refuses names.
+extern int (*g_fork_mkstemp)(char* name);
 
 // Big-endian helpers over host buffers, shared by the readers and writers of this area.
 inline uint32_t be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -267,6 +269,7 @@ class ForkSave : public ::testing::Test {
   void SetUp() override { dir = make_temp_dir(); }
   void TearDown() override {
     g_fork_fwrite = real_fwrite;
+    g_fork_mkstemp = mkstemp;
     fs::remove_all(dir);
   }
   static size_t (*real_fwrite)(const void*, size_t, FILE*);
@@ -342,5 +345,41 @@ TEST_F(ForkSave, TheTemporaryFileHasAFormNoGameNameHas) {
     if (c.older_base) {
       EXPECT_EQ(base, c.older_base) << c.name;
     }
+  }
+}
+
+// A file system that refuses names with ':' as the temporary form has them, with this error.
+static int g_colon_errno;
+static int colon_refusing_mkstemp(char* name) {
+  if (strchr(name, ':')) {
+    errno = g_colon_errno;
+    return -1;
+  }
+  return mkstemp(name);
+}
+
+// Where the temporary name with ':' cannot be made, however the file system says so, the save goes
+// through the older form ".NAME.XXXXXX" and lands; only EEXIST, every name mkstemp tried being taken,
+// is not a refusal of the name.
+TEST_F(ForkSave, AFileSystemThatRefusesColonsStillTakesTheSave) {
+  struct Case {
+    int err;
+    bool lands;
+  };
+  const Case cases[] = {{EINVAL, true}, {ENOENT, true}, {EIO, true}, {EACCES, true}, {EEXIST, false}};
+  const uint8_t b[] = {4, 2};
+  std::string p = (dir / "VDR Settings.rsrc").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strerror(c.err));
+    write_file(p, "old");
+    g_colon_errno = c.err;
+    g_fork_mkstemp = colon_refusing_mkstemp;
+    g_fork_fwrite = naming_write;
+    g_temp_name.clear();
+    EXPECT_EQ(fork_save(p.c_str(), b, 2), c.lands ? 0 : -1);
+    EXPECT_EQ(read_file(p), c.lands ? std::string("\x04\x02") : "old");
+    std::string base;
+    EXPECT_EQ(fork_temp_base(g_temp_name.c_str(), &base), c.lands ? 1 : 0) << g_temp_name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   }
 }
