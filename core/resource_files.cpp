@@ -42,12 +42,24 @@ void free_file(int slot) {
   ++g_rs_generation;
 }
 
+// The entry's native copy made n bytes long (one zero byte for 0, so an empty resource still has an
+// address), in a block of exactly that size: a copy that shrinks gives the host memory of its larger
+// bytes back instead of keeping it as spare capacity.
+static uint8_t* size_native(ResourceEntry* e, uint32_t n) {
+  size_t size = n ? n : 1;
+  if (e->data.capacity() != size)
+    e->data = std::vector<uint8_t>(size);
+  else
+    e->data.assign(size, 0);
+  return e->data.data();
+}
+
 ResourceEntry* add_entry(int slot) {
   g_f[slot].entries.emplace_back();
   ++g_rs_generation;
   ResourceEntry* e = &g_f[slot].entries.back();
   *e = ResourceEntry{};
-  e->data.assign(1, 0);
+  size_native(e, 0);
   return e;
 }
 
@@ -109,8 +121,7 @@ static RsLimit sync_against(int slot, ResourceEntry* e, const uint8_t* name, int
   }
   uint32_t h = e->handle;
   if (h && mm_is_handle(h) && block_of(h)) {
-    e->data.assign(length ? length : 1, 0);
-    ram_read(e->data.data(), block_of(h), length);
+    ram_read(size_native(e, length), block_of(h), length);
     e->length = length;
     ++g_rs_generation;
   }
@@ -280,8 +291,7 @@ int parse_fork(int slot, const uint8_t* buf, uint32_t len, int layer) {
     e->persist = layer;
     memcpy(e->name, it.name, 1 + it.name[0]);
     e->length = it.length;
-    e->data.assign(it.data, it.data + it.length);
-    if (e->data.empty()) e->data.assign(1, 0);
+    memcpy(size_native(e, it.length), it.data, it.length);
     count_entry(slot, e);
     ++g_rs_generation;
   }

@@ -277,6 +277,54 @@ TEST_F(ResourceTraps, ReplacedAndRemovedResourcesLeaveNoCopyBehind) {
   EXPECT_EQ(get("DATA", 5), again);
 }
 
+// A resource whose handle shrank gives the host memory of its larger bytes back, whichever call takes
+// the handle's bytes: a game that saves a large resource and then a small one in its place, over and
+// over, would otherwise hold every large copy until it quits. A settings file's small version of a
+// large game resource takes only its own size too.
+TEST_F(ResourceTraps, AResourceThatShrankGivesItsHostMemoryBack) {
+  constexpr uint32_t BIG = 256 * 1024;
+  struct Case {
+    const char* call;
+    uint16_t trap;  // taking the handle as its one argument; 0 for UpdateResFile of the game's file
+  };
+  const Case cases[] = {{"ChangedResource", 0xA9AA}, {"DetachResource", 0xA992}, {"ReleaseResource", 0xA9A3},
+                        {"WriteResource", 0xA9B0},   {"UpdateResFile", 0}};
+  int16_t id = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    uint32_t h = mm_newhandle(BIG, 0);
+    add(h, "SHRK", id, "");
+    ASSERT_EQ(res_err(), 0);
+    ASSERT_EQ(mm_sethandlesize(h, 1), 0);
+    g_ram[rl(h) & ADDR_MASK] = 's';
+    if (c.trap)
+      call_trap(rs_trap, c.trap, {L(h)});
+    else
+      update(APP_REFNUM);
+    const ResourceEntry* e = find_entry(g_app, fourcc("SHRK"), id++);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->length, 1u);
+    EXPECT_EQ(e->data[0], 's');
+    EXPECT_LT(e->data.capacity(), 64u);
+  }
+
+  rs_reset();
+  std::vector<ForkItem> game = {item("BIGR", 1, "", std::string(BIG, 'g'))};
+  std::vector<uint8_t> f;
+  ASSERT_EQ(fork_build(game.data(), game.size(), 0, &f), 0);
+  std::vector<ForkItem> small = {item("BIGR", 1, "", "s")};
+  std::vector<uint8_t> settings;
+  ASSERT_EQ(fork_build(small.data(), small.size(), 0, &settings), 0);
+  write_file((dir / "VDR Settings.rsrc").string(), std::string(settings.begin(), settings.end()));
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(rs_open_app_mem(f.data(), uint32_t(f.size()), (dir / "VDR Settings.rsrc").c_str()), 1);
+  testing::internal::GetCapturedStderr();
+  const ResourceEntry* e = find_entry(g_app, fourcc("BIGR"), 1);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->length, 1u);
+  EXPECT_LT(e->data.capacity(), 64u);
+}
+
 // AddResource takes a resource only while the file it goes into can still be written and read back
 // (16 MB, counted as the writer lays it out: header, map, a type entry per type, a reference, a length
 // word and the name per resource). A resource that would make the file a byte larger is refused with
