@@ -357,10 +357,14 @@ void fs_os_trap(uint32_t trap) {
       break;
     case 0x12:  // SetEOF
       // A file opened for reading only (or a host that refuses the cut) keeps its bytes: the game
-      // must not be told its file has the new length when it has not. A length beyond the File
-      // Manager's reach is no room the volume has.
+      // must not be told its file has the new length when it has not. A fork longer than the File
+      // Manager's reach is shown to the game as FS_MAX_LENGTH long, so a length at or beyond that is
+      // the one the game already sees (a game saving in place sets the length GetEOF gave): the fork
+      // stays as it is, bytes beyond the reach included. For any other fork a length beyond the
+      // reach is no room the volume has.
       r = with_slot(pb, [](OpenFile* of, uint32_t p) {
         int64_t eof = rl(p + IO_MISC);
+        if (eof >= FS_MAX_LENGTH && fsize(of->file) > FS_MAX_LENGTH) return fs_err::noErr;
         if (eof > FS_MAX_LENGTH) return fs_err::dskFulErr;
         return plat_truncate(of->file, eof) == 0 ? fs_err::noErr : fs_err::ioErr;
       });

@@ -1,6 +1,11 @@
 // File and volume information over a temporary save folder: the lengths and Finder information each
 // file reports, the indexed listing, the volume "VDR" and the working-directory selectors.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "core/resource_fork.h"
@@ -107,8 +112,8 @@ TEST_F(FileInfo, LengthsOfBothForks) {
 
 // A fork longer than the File Manager addresses (its lengths and positions are signed 32-bit numbers)
 // is seen as $7FFFFFFF bytes long: no length or position the game is given is ever negative, reads end
-// there with eofErr, and neither a write nor SetEOF goes beyond it. The files are sparse, so they take
-// no room on the disk.
+// there with eofErr, and no write goes beyond it. The files are sparse, so they take no room on the
+// disk.
 TEST_F(FileInfo, AForkLongerThanTheFileManagerAddressesIsSeenAsItsLongestLength) {
   constexpr uint32_t MAX = 0x7FFFFFFF;
   for (uint64_t size : {uint64_t(MAX), uint64_t(MAX) + 1, uint64_t(3) << 30, (uint64_t(4) << 30) + 1}) {
@@ -135,9 +140,48 @@ TEST_F(FileInfo, AForkLongerThanTheFileManagerAddressesIsSeenAsItsLongestLength)
     EXPECT_EQ(io(SetFPos, ref, 0, 3, 1), -40) << label;  // posErr: fsFromMark past the last byte
     ASSERT_EQ(ref_call(GetFPos, ref), 0) << label;
     EXPECT_EQ(rl(PB + 46), MAX) << label;
-    EXPECT_EQ(ref_call(SetEOF, ref, MAX + 1), -34) << label;
     EXPECT_EQ(fs::file_size(save() / "Huge"), size) << label;
     EXPECT_EQ(ref_call(Close, ref), 0);
+  }
+}
+
+// SetEOF to the length GetEOF gave, as a game saving in place does, keeps a fork longer than the File
+// Manager addresses as it is: at or beyond the length the game is shown, nothing changes and the bytes
+// beyond stay; a shorter length cuts as asked. A fork that is not longer still cannot be given a length
+// beyond the reach (dskFulErr). The last byte of each file is marked, so a cut shows.
+TEST_F(FileInfo, SetEOFKeepsAForkLongerThanTheFileManagerAddresses) {
+  constexpr uint64_t MAX = 0x7FFFFFFF;
+  constexpr uint64_t GB3 = uint64_t(3) << 30, GB4_1 = (uint64_t(4) << 30) + 1;
+  struct Case {
+    uint64_t size;
+    uint32_t eof;
+    int16_t result;
+    uint64_t after;
+  };
+  const Case cases[] = {
+      {GB3, MAX, 0, GB3},           {GB3, MAX + 1, 0, GB3},       {GB3, 0xFFFFFFFF, 0, GB3},
+      {GB4_1, MAX, 0, GB4_1},       {MAX + 1, MAX, 0, MAX + 1},   {MAX + 1, MAX + 1, 0, MAX + 1},
+      {GB3, MAX - 1, 0, MAX - 1},   {GB4_1, 10, 0, 10},           {MAX, MAX, 0, MAX},
+      {MAX, MAX + 1, -34, MAX},     {MAX, MAX - 1, 0, MAX - 1},   {10, MAX, 0, MAX},
+      {10, MAX + 1, -34, 10},       {10, 0xFFFFFFFF, -34, 10},
+  };
+  const fs::path huge = save() / "Huge";
+  for (const Case& c : cases) {
+    std::string label = std::to_string(c.size) + " bytes, SetEOF " + std::to_string(c.eof);
+    write_file(huge.string(), "");
+    fs::resize_file(huge, c.size - 1);
+    std::ofstream(huge, std::ios::binary | std::ios::app) << 'E';
+    int16_t ref = open_file("Huge");
+    EXPECT_EQ(ref_call(SetEOF, ref, c.eof), c.result) << label;
+    ASSERT_EQ(ref_call(GetEOF, ref), 0) << label;
+    EXPECT_EQ(rl(PB + 28), std::min(c.after, MAX)) << label;
+    EXPECT_EQ(ref_call(Close, ref), 0);
+    EXPECT_EQ(fs::file_size(huge), c.after) << label;
+    if (c.after == c.size) {
+      std::ifstream in(huge, std::ios::binary);
+      in.seekg(std::streamoff(c.size - 1));
+      EXPECT_EQ(in.get(), 'E') << label;
+    }
   }
 }
 
