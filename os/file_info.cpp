@@ -104,7 +104,7 @@ int16_t set_finder_info(uint32_t pb, const std::string& name) {
 
 void get_file_info(uint32_t pb, const std::string& name) {
   for (uint32_t i = FILE_FIELDS_FROM; i < FILE_FIELDS_TO; i++) wb(pb + i, 0);
-  if (FILE* f = fopen(fs_side_path(FS_FINF_DIR, name).c_str(), "rb")) {
+  if (FILE* f = plat_open_regular(fs_side_path(FS_FINF_DIR, name).c_str())) {
     uint8_t finfo[FINFO_SIZE] = {};
     size_t got = fread(finfo, 1, FINFO_SIZE, f);
     fclose(f);

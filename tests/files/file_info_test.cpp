@@ -273,10 +273,10 @@ TEST_F(FileInfo, IndexedListingMatchesTheVolumeFileCount) {
   EXPECT_EQ(rl(PB + 54), 4u);
 }
 
-// An entry that cannot be examined (a dangling link, a loop of links) is no file of the volume: a pass
-// of indexed GetFileInfo sees every file, and GetVolInfo counts those same files. A link to a file is
-// a file.
-TEST_F(FileInfo, EntriesThatCannotBeExaminedAreLeftOutOfTheListingAndTheCount) {
+// An entry that is no regular file (a named pipe, a socket, a device) or cannot be examined (a dangling
+// link, a loop of links) is no file of the volume: a pass of indexed GetFileInfo sees every file, and
+// GetVolInfo counts those same files. A link to a file is a file.
+TEST_F(FileInfo, OnlyRegularFilesAreInTheListingAndTheCount) {
   std::set<std::string> files;
   for (int i = 0; i < 40; i++) {
     std::string n = "file " + std::to_string(i);
@@ -289,7 +289,58 @@ TEST_F(FileInfo, EntriesThatCannotBeExaminedAreLeftOutOfTheListingAndTheCount) {
   fs::create_symlink("itself", save() / "itself");
   fs::create_symlink("file 7", save() / "link to a file");
   files.insert("link to a file");
+  ASSERT_TRUE(make_pipe(save() / "pipe"));
+  ASSERT_TRUE(make_socket(save() / "socket"));
+  fs::create_symlink("pipe", save() / "link to a pipe");
+  fs::create_symlink("/dev/zero", save() / "link to a device");
   EXPECT_EQ(indexed_names(), files);
+}
+
+// The save folder's stamps do not move when the target of a link in it goes or turns into a folder or
+// a pipe, so the kept listing cannot tell. A link that no longer leads to a regular file is left out as
+// soon as a call reaches it, by a pass and by the count alike, whichever comes first; a link that still
+// leads to one stays.
+TEST_F(FileInfo, ALinkWhoseTargetWentIsLeftOutOfTheKeptListing) {
+  struct Change {
+    const char* what;
+    std::function<void(const fs::path&)> apply;
+  };
+  const Change changes[] = {
+      {"removed", [](const fs::path& p) { fs::remove(p); }},
+      {"replaced by a folder", [](const fs::path& p) { fs::remove(p), fs::create_directory(p); }},
+      {"replaced by a named pipe", [](const fs::path& p) { fs::remove(p), make_pipe(p); }},
+  };
+  const fs::path target = dir / "outside", kept = dir / "kept outside";
+  write_file(kept.string(), "stays");
+  for (const Change& c : changes) {
+    for (bool count_first : {false, true}) {
+      std::string label = std::string("target ") + c.what + (count_first ? ", counted first" : ", passed first");
+      for (const auto& e : fs::directory_iterator(save()))
+        if (e.path().filename().string()[0] != '.') fs::remove(e.path());
+      fs::remove_all(target);
+      write_file(target.string(), "goes");
+      std::set<std::string> files = {"link that stays"};
+      for (int i = 0; i < 20; i++) {
+        files.insert("file " + std::to_string(i));
+        write_file((save() / ("file " + std::to_string(i))).string(), "");
+      }
+      fs::create_symlink(target, save() / "link one");
+      fs::create_symlink(target, save() / "link two");
+      fs::create_symlink(kept, save() / "link that stays");
+      pin_folder_stamps(stamp_ago(3600 * SECOND_NS, false));
+      std::set<std::string> with_links = files;
+      with_links.insert({"link one", "link two"});
+      ASSERT_EQ(indexed_names(), with_links) << label;
+
+      c.apply(target);
+      if (count_first) {
+        memset(g_ram + PB, 0, 100);
+        ASSERT_EQ(again(GetVolInfo), 0);
+        EXPECT_EQ(rw(PB + 40), files.size()) << label;
+      }
+      EXPECT_EQ(indexed_names(), files) << label;
+    }
+  }
 }
 
 // A quit stops a pass of indexed GetFileInfo over a huge folder that has to be read again at every call
