@@ -52,6 +52,7 @@ constexpr VolumeField HFS_VOLUME_FIELDS[] = {
 };
 constexpr uint32_t IO_VCRDATE = 30;
 constexpr uint32_t IO_VNMFLS = 40;
+constexpr int VOLUME_FILES_MAX = 0xFFFF;
 
 // WDParam fields of GetWDInfo.
 constexpr uint32_t IO_WDPROCID = 28;
@@ -138,7 +139,9 @@ int16_t get_vol_info(uint32_t trap, uint32_t pb) {
   put_name(pb, "VDR");
   ww(pb + IO_VREFNUM, uint16_t(VOLUME_REFNUM));
   wl(pb + IO_VCRDATE, uint32_t(time(nullptr)) + MAC_EPOCH_OFFSET);
-  ww(pb + IO_VNMFLS, uint32_t(plat_file_count(fs_save_dir())));  // the files indexed GetFileInfo lists
+  // The files indexed GetFileInfo lists; a count beyond what the 16-bit field holds shows as its largest.
+  int files = plat_file_count(fs_save_dir());
+  ww(pb + IO_VNMFLS, uint32_t(files < VOLUME_FILES_MAX ? files : VOLUME_FILES_MAX));
   for (const VolumeField& f : VOLUME_FIELDS) put_field(pb, f);
   if (trap & HFS_BIT)
     for (const VolumeField& f : HFS_VOLUME_FIELDS) put_field(pb, f);

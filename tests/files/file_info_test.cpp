@@ -393,6 +393,28 @@ TEST_F(FileInfo, TheProgramsOwnChangesAreSeenByTheNextIndexedCall) {
   EXPECT_EQ(indexed_names(), (std::set<std::string>{"gamma", "delta", "Tiles"})) << "CreateResFile";
 }
 
+// GetVolInfo's file count is a 16-bit field: from 65,535 files on it shows 65,535, never the count cut
+// to 16 bits. Most files are hard links to an empty file, the quickest to make (at most 50,000 links
+// to one file: some file systems allow no more).
+TEST_F(FileInfo, TheVolumesFileCountStopsAt65535) {
+  struct Case {
+    int files;
+    uint16_t count;
+  };
+  std::string base;
+  int made = 0;
+  for (Case c : {Case{65535, 65535}, Case{65536, 65535}, Case{70002, 65535}}) {
+    for (; made < c.files; made++) {
+      std::string file = (save() / ("f" + std::to_string(made))).string();
+      if (made % 50000 == 0) write_file(base = file, "");
+      else ASSERT_EQ(link(base.c_str(), file.c_str()), 0) << file;
+    }
+    memset(g_ram + PB, 0, 100);
+    ASSERT_EQ(again(GetVolInfo), 0);
+    EXPECT_EQ(rw(PB + 40), c.count) << c.files << " files";
+  }
+}
+
 // The long host name is handed back whole (the name buffer is a Str255).
 TEST_F(FileInfo, IndexedNamesAreTheHostNamesUpTo255Characters) {
   std::string long_name(200, 'n');
