@@ -75,10 +75,9 @@ FILE* plat_open_regular(const char* path, const char* mode) {
   int fd = open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat st;
-  int flags = fcntl(fd, F_GETFL);
-  FILE* f = nullptr;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
-    f = fdopen(fd, mode);
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  int flags = regular ? fcntl(fd, F_GETFL) : -1;
+  FILE* f = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, mode) : nullptr;
   if (!f) close(fd);
   return f;
 }

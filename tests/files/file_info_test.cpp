@@ -314,7 +314,8 @@ TEST_F(FileInfo, ALinkWhoseTargetWentIsLeftOutOfTheKeptListing) {
   write_file(kept.string(), "stays");
   for (const Change& c : changes) {
     for (bool count_first : {false, true}) {
-      std::string label = std::string("target ") + c.what + (count_first ? ", counted first" : ", passed first");
+      std::string label = std::string("target ") + c.what;
+      label += count_first ? ", counted first" : ", passed first";
       for (const auto& e : fs::directory_iterator(save()))
         if (e.path().filename().string()[0] != '.') fs::remove(e.path());
       fs::remove_all(target);

@@ -238,6 +238,9 @@ TEST_F(FileManager, CreateOnAFullDiskReportsItAndLeavesNothing) {
 TEST_F(FileManager, WhatIsNoRegularFileIsNoFileAndIsAnsweredAtOnce) {
   const fs::path outside_pipe = dir / "outside pipe";
   ASSERT_TRUE(make_pipe(outside_pipe));
+  auto link_to = [](const char* target) {
+    return [target](const fs::path& p) { return symlink(target, p.c_str()) == 0; };
+  };
   struct Kind {
     const char* what;
     std::function<bool(const fs::path&)> make;
@@ -245,8 +248,8 @@ TEST_F(FileManager, WhatIsNoRegularFileIsNoFileAndIsAnsweredAtOnce) {
   const Kind kinds[] = {
       {"a named pipe", make_pipe},
       {"a socket", make_socket},
-      {"a link to a named pipe", [&](const fs::path& p) { return symlink(outside_pipe.c_str(), p.c_str()) == 0; }},
-      {"a link to a device", [](const fs::path& p) { return symlink("/dev/zero", p.c_str()) == 0; }},
+      {"a link to a named pipe", link_to(outside_pipe.c_str())},
+      {"a link to a device", link_to("/dev/zero")},
       {"a folder", [](const fs::path& p) { return fs::create_directory(p); }},
   };
   auto rename_entry = [this] {
@@ -325,5 +328,5 @@ TEST_F(FileManager, APipeInASidecarsPlaceIsNeverOpened) {
   }
   EXPECT_TRUE(fs::is_regular_file(save() / "New"));
   EXPECT_EQ(fs::file_size(save() / "New"), 0u);
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(save() / ".rsrc" / "Doc"))) << "CreateResFile's new fork";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(save() / ".rsrc" / "Doc"))) << "CreateResFile's fork";
 }
