@@ -99,7 +99,9 @@ void create_res_file(uint32_t name_ptr) {
     rs_set_err(err);
     return;
   }
-  if (FILE* f = fopen(path.c_str(), "rb")) {
+  // A fork already there is kept. Only a regular file counts as one, and looking never waits: a named
+  // pipe or a device in the fork's place is replaced by the new empty fork.
+  if (FILE* f = plat_open_regular(path.c_str())) {
     fclose(f);
     rs_set_err(rs_err::noErr);
     return;

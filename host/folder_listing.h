@@ -8,11 +8,13 @@
 #include <cstdint>
 
 // The n-th plain file of dir, counted from 1: 1 with its name in out (cut to out_size - 1 characters),
-// 0 when there is none. Folders, names beginning with '.' and entries that cannot be examined (a
-// dangling link, a loop of links) are skipped. While a quit is pending a folder that has to be read
-// again answers as one that cannot be read: 0.
+// 0 when there is none. Plain files are regular files and links that lead to one: folders, named pipes,
+// sockets, devices, names beginning with '.' and entries that cannot be examined (a dangling link, a
+// loop of links) are skipped, and so is a link from the moment a call finds that it no longer leads to
+// a regular file. While a quit is pending a folder that has to be read again answers as one that cannot
+// be read: 0.
 int plat_nth_file(const char* dir, int n, char* out, int out_size);
-// How many plain files plat_nth_file lists in dir (0 when dir cannot be read).
+// How many plain files plat_nth_file lists in dir now (0 when dir cannot be read).
 int plat_file_count(const char* dir);
 // Drops the kept listing: the next call reads the folder again. The program calls it after changing a
 // folder itself, so its own changes are seen whatever the folder's time stamps say.

@@ -64,14 +64,20 @@ int plat_truncate(FILE* f, int64_t length) {
   return ftruncate(fileno(f), static_cast<off_t>(length));
 }
 
-// Only a regular file is opened: the open never waits (a named pipe would wait for a writer) and the
-// type is checked on what was opened, so a pipe or a device put at path after any earlier test is
-// refused as well.
-FILE* plat_open_regular(const char* path) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// Only a regular file is opened: the open never waits (a named pipe would wait for a writer, or for a
+// reader when opened for writing) and the type is checked on what was opened, so a pipe, a socket or a
+// device put at path after any earlier test is refused as well. Once the descriptor is known to be a
+// regular file it is made blocking again, as fopen's would be.
+FILE* plat_open_regular(const char* path, const char* mode) {
+  int access = O_RDONLY;
+  if (strcmp(mode, "r+b") == 0) access = O_RDWR;
+  else if (strcmp(mode, "wb") == 0) access = O_WRONLY | O_CREAT | O_TRUNC;
+  int fd = open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat st;
-  FILE* f = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  int flags = regular ? fcntl(fd, F_GETFL) : -1;
+  FILE* f = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, mode) : nullptr;
   if (!f) close(fd);
   return f;
 }

@@ -12,9 +12,10 @@ int plat_exists(const char* path);    // 1 when the host can stat path
 int plat_is_file(const char* path);   // 1 for an existing regular file (not a folder, pipe or device)
 int plat_stat(const char* path, int64_t* size, int64_t* ctime, int64_t* mtime);  // 0 or -1
 int plat_truncate(FILE* f, int64_t length);  // 0 or -1; the stream position is kept
-// A regular file (a link to one included) opened for reading, never waiting in the open; null for
-// anything else: a folder, a named pipe, a device, a socket, or nothing at all.
-FILE* plat_open_regular(const char* path);
+// A regular file (a link to one included) opened as fopen opens it with mode "rb", "r+b" or "wb" (made
+// when absent, emptied when present), never waiting in the open; null for anything else: a folder, a
+// named pipe, a device, a socket, or nothing at all (and for "wb", nothing is made in their place).
+FILE* plat_open_regular(const char* path, const char* mode = "rb");
 // Copies a regular file's bytes: 0, or -1 with the destination untouched (also when a quit became
 // pending during the copy). Writes go through g_fork_fwrite, as every save's do.
 int plat_copy(const char* src, const char* dst);

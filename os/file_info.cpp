@@ -52,6 +52,7 @@ constexpr VolumeField HFS_VOLUME_FIELDS[] = {
 };
 constexpr uint32_t IO_VCRDATE = 30;
 constexpr uint32_t IO_VNMFLS = 40;
+constexpr int VOLUME_FILES_MAX = 0xFFFF;
 
 // WDParam fields of GetWDInfo.
 constexpr uint32_t IO_WDPROCID = 28;
@@ -104,7 +105,7 @@ int16_t set_finder_info(uint32_t pb, const std::string& name) {
 
 void get_file_info(uint32_t pb, const std::string& name) {
   for (uint32_t i = FILE_FIELDS_FROM; i < FILE_FIELDS_TO; i++) wb(pb + i, 0);
-  if (FILE* f = fopen(fs_side_path(FS_FINF_DIR, name).c_str(), "rb")) {
+  if (FILE* f = plat_open_regular(fs_side_path(FS_FINF_DIR, name).c_str())) {
     uint8_t finfo[FINFO_SIZE] = {};
     size_t got = fread(finfo, 1, FINFO_SIZE, f);
     fclose(f);
@@ -138,7 +139,9 @@ int16_t get_vol_info(uint32_t trap, uint32_t pb) {
   put_name(pb, "VDR");
   ww(pb + IO_VREFNUM, uint16_t(VOLUME_REFNUM));
   wl(pb + IO_VCRDATE, uint32_t(time(nullptr)) + MAC_EPOCH_OFFSET);
-  ww(pb + IO_VNMFLS, uint32_t(plat_file_count(fs_save_dir())));  // the files indexed GetFileInfo lists
+  // The files indexed GetFileInfo lists; a count beyond what the 16-bit field holds shows as its largest.
+  int files = plat_file_count(fs_save_dir());
+  ww(pb + IO_VNMFLS, uint32_t(files < VOLUME_FILES_MAX ? files : VOLUME_FILES_MAX));
   for (const VolumeField& f : VOLUME_FIELDS) put_field(pb, f);
   if (trap & HFS_BIT)
     for (const VolumeField& f : HFS_VOLUME_FIELDS) put_field(pb, f);

@@ -80,12 +80,13 @@ int16_t open_file(uint32_t pb, int rsrc) {
   std::string path = rsrc ? fs_side_path(FS_RSRC_DIR, name) : fs_data_path(name);
   if (rsrc && !plat_exists(path.c_str()) && fs_is_file(fs_data_path(name))) {
     // A file without a resource fork gets an empty one, which reads as an empty fork.
-    if (FILE* f = fopen(path.c_str(), "wb")) fclose(f);
+    if (FILE* f = plat_open_regular(path.c_str(), "wb")) fclose(f);
   }
+  // A named pipe, a socket or a device is no file of the volume: opening one could wait for ever.
   if (!fs_is_file(path)) return fs_err::fnfErr;
   FILE* f = nullptr;
-  if (rb(pb + IO_PERM) != FS_RD_PERM) f = fopen(path.c_str(), "r+b");
-  if (!f) f = fopen(path.c_str(), "rb");
+  if (rb(pb + IO_PERM) != FS_RD_PERM) f = plat_open_regular(path.c_str(), "r+b");
+  if (!f) f = plat_open_regular(path.c_str(), "rb");
   if (!f) return fs_err::permErr;
   for (int i = 0; i < OPEN_FILES; i++) {
     if (g_fcb[i].inUse) continue;
@@ -170,13 +171,13 @@ int16_t create_file(uint32_t pb) {
     return err == fs_err::fnfErr ? fs_err::bdNamErr : err;
   std::string data = fs_data_path(name);
   if (plat_exists(data.c_str())) return fs_err::dupFNErr;
-  FILE* f = fopen(data.c_str(), "wb");
+  FILE* f = plat_open_regular(data.c_str(), "wb");
   if (!f) return fs_err::dskFulErr;
   bool ok = fclose(f) == 0;
   // A Finder-information file that cannot be made at all is left out, as before; one that was made
   // but could not be written (a full disk) takes the new file with it: nothing half-made stays.
   std::string finf = fs_side_path(FS_FINF_DIR, name);
-  if (FILE* fi = ok ? fopen(finf.c_str(), "wb") : nullptr) {
+  if (FILE* fi = ok ? plat_open_regular(finf.c_str(), "wb") : nullptr) {
     const uint8_t zero[FINFO_SIZE] = {};
     ok = fwrite(zero, 1, FINFO_SIZE, fi) == FINFO_SIZE;
     ok = fclose(fi) == 0 && ok;
@@ -206,10 +207,13 @@ int16_t rename_file(uint32_t pb) {
   if (int16_t err = fs_checked_name(rl(pb + IO_MISC) & ADDR_MASK, &to))
     return err == fs_err::fnfErr ? fs_err::bdNamErr : err;
   if (plat_exists(fs_data_path(to).c_str())) return fs_err::dupFNErr;
-  // The data fork moves first; when it cannot, the sidecars stay with it rather than leave it.
+  // The data fork moves first; when it cannot, the sidecars stay with it rather than leave it. A folder,
+  // pipe, socket or device of that name is no file of the volume and stays where it is.
   std::string old_data = fs_data_path(from);
-  if (plat_exists(old_data.c_str()) && g_fs_rename(old_data.c_str(), fs_data_path(to).c_str()) != 0)
-    return fs_err::ioErr;
+  if (plat_exists(old_data.c_str())) {
+    if (!fs_is_file(old_data)) return fs_err::fnfErr;
+    if (g_fs_rename(old_data.c_str(), fs_data_path(to).c_str()) != 0) return fs_err::ioErr;
+  }
   int16_t result = fs_err::noErr;
   for (const char* sub : {FS_RSRC_DIR, FS_FINF_DIR}) {
     std::string old_side = fs_side_path(sub, from);
@@ -266,7 +270,7 @@ std::string fs_data_path(const std::string& name) { return g_save + "/" + name; 
 
 std::string fs_side_path(const char* sub, const std::string& name) { return g_save + "/" + sub + "/" + name; }
 
-int fs_is_file(const std::string& path) { return plat_exists(path.c_str()) && !plat_is_dir(path.c_str()); }
+int fs_is_file(const std::string& path) { return plat_is_file(path.c_str()); }
 
 std::string fs_host_name(std::string mac_name) {
   size_t colon = mac_name.rfind(':');
@@ -313,7 +317,7 @@ int fs_rsrc_path(uint32_t name_ptr, int16_t, std::string* out, int create) {
   if (!create) return plat_exists(out->c_str()) ? 0 : fs_err::fnfErr;
   std::string data = fs_data_path(name);
   if (!plat_exists(data.c_str())) {
-    if (FILE* f = fopen(data.c_str(), "wb")) fclose(f);
+    if (FILE* f = plat_open_regular(data.c_str(), "wb")) fclose(f);
     plat_forget_listing();
   }
   return 0;
@@ -357,10 +361,14 @@ void fs_os_trap(uint32_t trap) {
       break;
     case 0x12:  // SetEOF
       // A file opened for reading only (or a host that refuses the cut) keeps its bytes: the game
-      // must not be told its file has the new length when it has not. A length beyond the File
-      // Manager's reach is no room the volume has.
+      // must not be told its file has the new length when it has not. A fork longer than the File
+      // Manager's reach is shown to the game as FS_MAX_LENGTH long, so a length at or beyond that is
+      // the one the game already sees (a game saving in place sets the length GetEOF gave): the fork
+      // stays as it is, bytes beyond the reach included. For any other fork a length beyond the
+      // reach is no room the volume has.
       r = with_slot(pb, [](OpenFile* of, uint32_t p) {
         int64_t eof = rl(p + IO_MISC);
+        if (eof >= FS_MAX_LENGTH && fsize(of->file) > FS_MAX_LENGTH) return fs_err::noErr;
         if (eof > FS_MAX_LENGTH) return fs_err::dskFulErr;
         return plat_truncate(of->file, eof) == 0 ? fs_err::noErr : fs_err::ioErr;
       });

@@ -27,7 +27,7 @@ constexpr const char* FS_MANUAL_NAME = "Veldramo Manual.txt";
 int fs_program_file(const std::string& host_name);
 std::string fs_data_path(const std::string& host_name);                   // the data fork
 std::string fs_side_path(const char* sub, const std::string& host_name);  // a sidecar file
-int fs_is_file(const std::string& path);  // 1 when something that is not a folder is there
+int fs_is_file(const std::string& path);  // 1 for a regular file (or a link to one): a file of the volume
 
 // The host path of a Mac file's resource fork in the ".rsrc" folder. create 0: 0 when the fork file is
 // there, else fnfErr. create 1: makes an empty data file when the Mac file has none; 0. An empty name

@@ -3,7 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -23,6 +28,20 @@ enum : uint32_t { Open = 0xA000, Close = 0xA001, Read = 0xA002, Write = 0xA003, 
                   Status = 0xA005, KillIO = 0xA006, Create = 0xA008, Delete = 0xA009, OpenRF = 0xA00A,
                   Rename = 0xA00B, GetEOF = 0xA011, SetEOF = 0xA012, GetFPos = 0xA018, SetFPos = 0xA044,
                   HFSDispatch = 0xA260 };
+
+// Entries of a save folder that are no regular file: a named pipe (opening it to read waits for a
+// writer) and a Unix-domain socket (it cannot be opened at all).
+inline bool make_pipe(const fs::path& p) { return mkfifo(p.c_str(), 0644) == 0; }
+inline bool make_socket(const fs::path& p) {
+  int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  if (s < 0 || p.native().size() >= sizeof a.sun_path) return false;
+  strcpy(a.sun_path, p.c_str());
+  bool ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(s);
+  return ok;
+}
 
 class FileManager : public ::testing::Test {
  protected:

@@ -1,6 +1,11 @@
 // File and volume information over a temporary save folder: the lengths and Finder information each
 // file reports, the indexed listing, the volume "VDR" and the working-directory selectors.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "core/resource_fork.h"
@@ -107,8 +112,8 @@ TEST_F(FileInfo, LengthsOfBothForks) {
 
 // A fork longer than the File Manager addresses (its lengths and positions are signed 32-bit numbers)
 // is seen as $7FFFFFFF bytes long: no length or position the game is given is ever negative, reads end
-// there with eofErr, and neither a write nor SetEOF goes beyond it. The files are sparse, so they take
-// no room on the disk.
+// there with eofErr, and no write goes beyond it. The files are sparse, so they take no room on the
+// disk.
 TEST_F(FileInfo, AForkLongerThanTheFileManagerAddressesIsSeenAsItsLongestLength) {
   constexpr uint32_t MAX = 0x7FFFFFFF;
   for (uint64_t size : {uint64_t(MAX), uint64_t(MAX) + 1, uint64_t(3) << 30, (uint64_t(4) << 30) + 1}) {
@@ -135,9 +140,48 @@ TEST_F(FileInfo, AForkLongerThanTheFileManagerAddressesIsSeenAsItsLongestLength)
     EXPECT_EQ(io(SetFPos, ref, 0, 3, 1), -40) << label;  // posErr: fsFromMark past the last byte
     ASSERT_EQ(ref_call(GetFPos, ref), 0) << label;
     EXPECT_EQ(rl(PB + 46), MAX) << label;
-    EXPECT_EQ(ref_call(SetEOF, ref, MAX + 1), -34) << label;
     EXPECT_EQ(fs::file_size(save() / "Huge"), size) << label;
     EXPECT_EQ(ref_call(Close, ref), 0);
+  }
+}
+
+// SetEOF to the length GetEOF gave, as a game saving in place does, keeps a fork longer than the File
+// Manager addresses as it is: at or beyond the length the game is shown, nothing changes and the bytes
+// beyond stay; a shorter length cuts as asked. A fork that is not longer still cannot be given a length
+// beyond the reach (dskFulErr). The last byte of each file is marked, so a cut shows.
+TEST_F(FileInfo, SetEOFKeepsAForkLongerThanTheFileManagerAddresses) {
+  constexpr uint64_t MAX = 0x7FFFFFFF;
+  constexpr uint64_t GB3 = uint64_t(3) << 30, GB4_1 = (uint64_t(4) << 30) + 1;
+  struct Case {
+    uint64_t size;
+    uint32_t eof;
+    int16_t result;
+    uint64_t after;
+  };
+  const Case cases[] = {
+      {GB3, MAX, 0, GB3},           {GB3, MAX + 1, 0, GB3},       {GB3, 0xFFFFFFFF, 0, GB3},
+      {GB4_1, MAX, 0, GB4_1},       {MAX + 1, MAX, 0, MAX + 1},   {MAX + 1, MAX + 1, 0, MAX + 1},
+      {GB3, MAX - 1, 0, MAX - 1},   {GB4_1, 10, 0, 10},           {MAX, MAX, 0, MAX},
+      {MAX, MAX + 1, -34, MAX},     {MAX, MAX - 1, 0, MAX - 1},   {10, MAX, 0, MAX},
+      {10, MAX + 1, -34, 10},       {10, 0xFFFFFFFF, -34, 10},
+  };
+  const fs::path huge = save() / "Huge";
+  for (const Case& c : cases) {
+    std::string label = std::to_string(c.size) + " bytes, SetEOF " + std::to_string(c.eof);
+    write_file(huge.string(), "");
+    fs::resize_file(huge, c.size - 1);
+    std::ofstream(huge, std::ios::binary | std::ios::app) << 'E';
+    int16_t ref = open_file("Huge");
+    EXPECT_EQ(ref_call(SetEOF, ref, c.eof), c.result) << label;
+    ASSERT_EQ(ref_call(GetEOF, ref), 0) << label;
+    EXPECT_EQ(rl(PB + 28), std::min(c.after, MAX)) << label;
+    EXPECT_EQ(ref_call(Close, ref), 0);
+    EXPECT_EQ(fs::file_size(huge), c.after) << label;
+    if (c.after == c.size) {
+      std::ifstream in(huge, std::ios::binary);
+      in.seekg(std::streamoff(c.size - 1));
+      EXPECT_EQ(in.get(), 'E') << label;
+    }
   }
 }
 
@@ -229,10 +273,10 @@ TEST_F(FileInfo, IndexedListingMatchesTheVolumeFileCount) {
   EXPECT_EQ(rl(PB + 54), 4u);
 }
 
-// An entry that cannot be examined (a dangling link, a loop of links) is no file of the volume: a pass
-// of indexed GetFileInfo sees every file, and GetVolInfo counts those same files. A link to a file is
-// a file.
-TEST_F(FileInfo, EntriesThatCannotBeExaminedAreLeftOutOfTheListingAndTheCount) {
+// An entry that is no regular file (a named pipe, a socket, a device) or cannot be examined (a dangling
+// link, a loop of links) is no file of the volume: a pass of indexed GetFileInfo sees every file, and
+// GetVolInfo counts those same files. A link to a file is a file.
+TEST_F(FileInfo, OnlyRegularFilesAreInTheListingAndTheCount) {
   std::set<std::string> files;
   for (int i = 0; i < 40; i++) {
     std::string n = "file " + std::to_string(i);
@@ -245,7 +289,59 @@ TEST_F(FileInfo, EntriesThatCannotBeExaminedAreLeftOutOfTheListingAndTheCount) {
   fs::create_symlink("itself", save() / "itself");
   fs::create_symlink("file 7", save() / "link to a file");
   files.insert("link to a file");
+  ASSERT_TRUE(make_pipe(save() / "pipe"));
+  ASSERT_TRUE(make_socket(save() / "socket"));
+  fs::create_symlink("pipe", save() / "link to a pipe");
+  fs::create_symlink("/dev/zero", save() / "link to a device");
   EXPECT_EQ(indexed_names(), files);
+}
+
+// The save folder's stamps do not move when the target of a link in it goes or turns into a folder or
+// a pipe, so the kept listing cannot tell. A link that no longer leads to a regular file is left out as
+// soon as a call reaches it, by a pass and by the count alike, whichever comes first; a link that still
+// leads to one stays.
+TEST_F(FileInfo, ALinkWhoseTargetWentIsLeftOutOfTheKeptListing) {
+  struct Change {
+    const char* what;
+    std::function<void(const fs::path&)> apply;
+  };
+  const Change changes[] = {
+      {"removed", [](const fs::path& p) { fs::remove(p); }},
+      {"replaced by a folder", [](const fs::path& p) { fs::remove(p), fs::create_directory(p); }},
+      {"replaced by a named pipe", [](const fs::path& p) { fs::remove(p), make_pipe(p); }},
+  };
+  const fs::path target = dir / "outside", kept = dir / "kept outside";
+  write_file(kept.string(), "stays");
+  for (const Change& c : changes) {
+    for (bool count_first : {false, true}) {
+      std::string label = std::string("target ") + c.what;
+      label += count_first ? ", counted first" : ", passed first";
+      for (const auto& e : fs::directory_iterator(save()))
+        if (e.path().filename().string()[0] != '.') fs::remove(e.path());
+      fs::remove_all(target);
+      write_file(target.string(), "goes");
+      std::set<std::string> files = {"link that stays"};
+      for (int i = 0; i < 20; i++) {
+        files.insert("file " + std::to_string(i));
+        write_file((save() / ("file " + std::to_string(i))).string(), "");
+      }
+      fs::create_symlink(target, save() / "link one");
+      fs::create_symlink(target, save() / "link two");
+      fs::create_symlink(kept, save() / "link that stays");
+      pin_folder_stamps(stamp_ago(3600 * SECOND_NS, false));
+      std::set<std::string> with_links = files;
+      with_links.insert({"link one", "link two"});
+      ASSERT_EQ(indexed_names(), with_links) << label;
+
+      c.apply(target);
+      if (count_first) {
+        memset(g_ram + PB, 0, 100);
+        ASSERT_EQ(again(GetVolInfo), 0);
+        EXPECT_EQ(rw(PB + 40), files.size()) << label;
+      }
+      EXPECT_EQ(indexed_names(), files) << label;
+    }
+  }
 }
 
 // A quit stops a pass of indexed GetFileInfo over a huge folder that has to be read again at every call
@@ -296,6 +392,28 @@ TEST_F(FileInfo, TheProgramsOwnChangesAreSeenByTheNextIndexedCall) {
   std::string fork;
   ASSERT_EQ(fs_rsrc_path(NAME, 0, &fork, 1), 0);
   EXPECT_EQ(indexed_names(), (std::set<std::string>{"gamma", "delta", "Tiles"})) << "CreateResFile";
+}
+
+// GetVolInfo's file count is a 16-bit field: from 65,535 files on it shows 65,535, never the count cut
+// to 16 bits. Most files are hard links to an empty file, the quickest to make (at most 50,000 links
+// to one file: some file systems allow no more).
+TEST_F(FileInfo, TheVolumesFileCountStopsAt65535) {
+  struct Case {
+    int files;
+    uint16_t count;
+  };
+  std::string base;
+  int made = 0;
+  for (Case c : {Case{65535, 65535}, Case{65536, 65535}, Case{70002, 65535}}) {
+    for (; made < c.files; made++) {
+      std::string file = (save() / ("f" + std::to_string(made))).string();
+      if (made % 50000 == 0) write_file(base = file, "");
+      else ASSERT_EQ(link(base.c_str(), file.c_str()), 0) << file;
+    }
+    memset(g_ram + PB, 0, 100);
+    ASSERT_EQ(again(GetVolInfo), 0);
+    EXPECT_EQ(rw(PB + 40), c.count) << c.files << " files";
+  }
 }
 
 // The long host name is handed back whole (the name buffer is a Str255).

@@ -7,6 +7,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
+
+#include "core/resource_files.h"
+#include "tests/host/child_process.h"
+#include "tests/resources/trap_call.h"
 
 TEST_F(FileManager, CreateWriteReadSeekAndEOF) {
   EXPECT_EQ(call(Create, "Notes"), 0);
@@ -224,4 +229,104 @@ TEST_F(FileManager, CreateOnAFullDiskReportsItAndLeavesNothing) {
   EXPECT_FALSE(fs::exists(save() / "Notes"));
   EXPECT_FALSE(fs::exists(save() / ".finf" / "Notes"));
   EXPECT_EQ(call(Create, "Notes"), 0);  // with room again, the name is free
+}
+
+// Only a regular file (or a link to one) is a file of the volume. A named pipe, a socket, a device or a
+// folder under a file's name is answered at once as no file (Create: as a name taken) and stays as it
+// is. Each call runs in a child stopped after 10 seconds, so a call that waits (opening a pipe to read
+// waits for a writer) fails instead of holding up the tests; the child's status is the result negated.
+TEST_F(FileManager, WhatIsNoRegularFileIsNoFileAndIsAnsweredAtOnce) {
+  const fs::path outside_pipe = dir / "outside pipe";
+  ASSERT_TRUE(make_pipe(outside_pipe));
+  auto link_to = [](const char* target) {
+    return [target](const fs::path& p) { return symlink(target, p.c_str()) == 0; };
+  };
+  struct Kind {
+    const char* what;
+    std::function<bool(const fs::path&)> make;
+  };
+  const Kind kinds[] = {
+      {"a named pipe", make_pipe},
+      {"a socket", make_socket},
+      {"a link to a named pipe", link_to(outside_pipe.c_str())},
+      {"a link to a device", link_to("/dev/zero")},
+      {"a folder", [](const fs::path& p) { return fs::create_directory(p); }},
+  };
+  auto rename_entry = [this] {
+    memset(g_ram + PB, 0, 80);
+    name(NAME, "Entry");
+    name(NEWNAME, "Moved");
+    wl(PB + 18, NAME);
+    wl(PB + 28, NEWNAME);
+    return again(Rename);
+  };
+  auto open_to_read = [this] {
+    memset(g_ram + PB, 0, 80);
+    name(NAME, "Entry");
+    wl(PB + 18, NAME);
+    wb(PB + 27, 1);
+    return again(Open);
+  };
+  struct Op {
+    const char* what;
+    std::function<int16_t()> call;
+    int16_t result;
+  };
+  const Op ops[] = {
+      {"Open to read", open_to_read, -43},
+      {"Open to read and write", [this] { return call(Open, "Entry"); }, -43},
+      {"OpenRF", [this] { return call(OpenRF, "Entry"); }, -43},
+      {"GetFileInfo", [this] { return call(0xA00C, "Entry"); }, -43},
+      {"Delete", [this] { return call(Delete, "Entry"); }, -43},
+      {"Rename", rename_entry, -43},
+      {"Create", [this] { return call(Create, "Entry"); }, -48},
+  };
+  const fs::path entry = save() / "Entry";
+  for (const Kind& k : kinds) {
+    for (const Op& op : ops) {
+      std::string label = std::string(op.what) + " of " + k.what;
+      for (const fs::path& p : {entry, save() / "Moved", save() / ".rsrc" / "Entry"}) fs::remove(p);
+      ASSERT_TRUE(k.make(entry)) << label;
+      fs::file_type type = fs::symlink_status(entry).type();
+      int status = run_in_child([&] { return -op.call(); }, 1 << 20, OverLimit::Fails);
+      EXPECT_EQ(status, -op.result) << label << " (-1: the call waited)";
+      EXPECT_EQ(fs::symlink_status(entry).type(), type) << label;
+      EXPECT_FALSE(fs::exists(fs::symlink_status(save() / "Moved"))) << label;
+      EXPECT_FALSE(fs::exists(save() / ".rsrc" / "Entry")) << label;
+    }
+  }
+}
+
+// A named pipe in the place of a file's resource fork or Finder information is never opened: the
+// File Manager and the Resource Manager answer at once, as for a fork or information that is not
+// there, and CreateResFile puts a real empty fork in the pipe's place. Each call runs in a child
+// stopped after 10 seconds; its status is the File Manager's result or ResError, negated.
+TEST_F(FileManager, APipeInASidecarsPlaceIsNeverOpened) {
+  write_file((save() / "Doc").string(), "data");
+  ASSERT_TRUE(make_pipe(save() / ".rsrc" / "Doc"));
+  ASSERT_TRUE(make_pipe(save() / ".finf" / "Doc"));
+  ASSERT_TRUE(make_pipe(save() / ".finf" / "New"));
+  auto resource_call = [this](uint32_t trap) {
+    call_trap(rs_trap, trap, {L(put_pstr(NAME, "Doc"))}, trap == 0xA997 ? 2 : 0);
+    return res_err();
+  };
+  struct Case {
+    const char* what;
+    std::function<int16_t()> call;
+    int16_t result;
+  };
+  const Case cases[] = {
+      {"GetFileInfo", [this] { return call(0xA00C, "Doc"); }, 0},
+      {"OpenRF", [this] { return call(OpenRF, "Doc"); }, -43},
+      {"Create", [this] { return call(Create, "New"); }, 0},
+      {"OpenResFile", [&] { return resource_call(0xA997); }, -43},
+      {"CreateResFile", [&] { return resource_call(0xA9B1); }, 0},
+  };
+  for (const Case& c : cases) {
+    int status = run_in_child([&] { return -c.call(); }, 1 << 20, OverLimit::Fails);
+    EXPECT_EQ(status, -c.result) << c.what << " (-1: the call waited)";
+  }
+  EXPECT_TRUE(fs::is_regular_file(save() / "New"));
+  EXPECT_EQ(fs::file_size(save() / "New"), 0u);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(save() / ".rsrc" / "Doc"))) << "CreateResFile's fork";
 }

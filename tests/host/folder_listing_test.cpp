@@ -40,14 +40,14 @@ class FolderListing : public TempDirTest {
     EXPECT_EQ(plat_file_count(dir.c_str()), int(names.size()));
     return names;
   }
-  // The folder's plain files as the host lists them now, read afresh: readdir's order, dot files,
-  // folders and entries that cannot be examined skipped.
+  // The folder's plain files as the host lists them now, read afresh: readdir's order, only regular
+  // files and links to them, dot files skipped.
   std::vector<std::string> host_listing() const {
     std::vector<std::string> names;
     DIR* d = opendir(dir.c_str());
     while (struct dirent* e = d ? readdir(d) : nullptr) {
       struct stat st;
-      if (e->d_name[0] == '.' || stat(path(e->d_name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+      if (e->d_name[0] == '.' || stat(path(e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
       names.push_back(e->d_name);
     }
     if (d) closedir(d);
