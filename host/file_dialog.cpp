@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/host_tick.h"
+#include "core/log.h"
 #include "host/host_input.h"
 
 extern char** environ;
@@ -58,8 +60,13 @@ std::string utf8_text(const std::string& s) {
   return out;
 }
 
-constexpr int WAIT_STEP_MS = 20;     // between two looks for a quit while a dialog is open
-constexpr int END_GRACE_MS = 300;    // after SIGTERM, before SIGKILL, for a dialog ended by a quit
+constexpr int WAIT_STEP_MS = 20;        // between two looks for a quit while a dialog is open
+constexpr int END_GRACE_MS = 300;       // after SIGTERM, before SIGKILL, for a dialog ended early
+constexpr int VERSION_LIMIT_MS = 2000;  // for `zenity --version`, which shows nothing and needs no player
+
+// run_chooser's answers besides an exit status.
+constexpr int NOT_RUN = -1;    // could not start, did not exit normally, or a quit came
+constexpr int NO_ANSWER = -2;  // still running when its time was up
 
 // True once the leader of the dialog's process group has ended; it is left to be reaped, so its
 // process group cannot be taken by another process meanwhile.
@@ -104,14 +111,15 @@ Pipe read_available(int fd, std::string* output, int timeout_ms) {
 }
 
 // Runs a host dialog from argv in a process group of its own, its standard output into a pipe; returns
-// the first output line and the exit status, or -1 when it could not start, did not exit normally or
-// a quit came. A quit is looked for while it is open: it is then ended (with everything it started)
-// and answers as closed; a quit pending beforehand keeps it from starting, and an answer given as the
-// quit came is not taken.
-int run_chooser(const std::vector<std::string>& args, std::string* first_line) {
-  if (hle_quit_pending()) return -1;
+// the first output line and the exit status, NOT_RUN, or NO_ANSWER when limit_ms (0: none) ran out. A
+// quit is looked for while it is open: it is then ended (with everything it started) and answers as
+// closed; a quit pending beforehand keeps it from starting, and an answer given as the quit came is
+// not taken. The player's input to the game window meanwhile is dropped when it closes.
+int run_chooser(const std::vector<std::string>& args, std::string* first_line, int limit_ms = 0) {
+  host_dialog_opens();
+  if (hle_quit_pending()) return NOT_RUN;
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  if (pipe2(fds, O_CLOEXEC) != 0) return NOT_RUN;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -137,10 +145,12 @@ int run_chooser(const std::vector<std::string>& args, std::string* first_line) {
   close(fds[1]);
   if (spawned != 0) {
     close(fds[0]);
-    return -1;
+    return NOT_RUN;
   }
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
   std::string output;
-  bool reading = true, quit = false;
+  bool reading = true, quit = false, late = false;
   for (;;) {
     if ((quit = hle_quit_pending() != 0)) break;
     if (leader_ended(pid)) {  // what it wrote before it ended is still in the pipe
@@ -148,23 +158,27 @@ int run_chooser(const std::vector<std::string>& args, std::string* first_line) {
       }
       break;
     }
+    if ((late = limit_ms > 0 && Clock::now() >= deadline)) break;
     if (reading)
       reading = read_available(fds[0], &output, WAIT_STEP_MS) != Pipe::Closed;
     else
       poll(nullptr, 0, WAIT_STEP_MS);
   }
   close(fds[0]);
-  int status = end_dialog(pid, quit);
-  if (quit || hle_quit_pending()) return -1;
+  int status = end_dialog(pid, quit || late);
+  host_dialog_closed();
+  if (quit || hle_quit_pending()) return NOT_RUN;
+  if (late) return NO_ANSWER;
   *first_line = output.substr(0, output.find_first_of("\r\n"));
   return status;
 }
+
+int g_chooser_asks = -1;  // host_chooser_asks_to_replace's answer, kept for the session; -1: not yet asked
 
 }  // namespace
 
 int host_file_dialog(int save, const char* dir, const char* def_name, char* out, int out_size,
                      const char* prompt) {
-  host_release_button();
   const char* name = def_name && *def_name ? def_name : "Untitled";
   const char* title = prompt && *prompt ? prompt : save ? "Save as:" : "Open:";
   // No --confirm-overwrite: zenity 3.91 and later refuse it (their chooser always asks by itself), and
@@ -181,18 +195,32 @@ int host_file_dialog(int save, const char* dir, const char* def_name, char* out,
   return 1;
 }
 
-// Asked each time it matters (a save picked onto a document in the save folder): the chooser found on
-// PATH is the one that just ran.
+// Asked the first time it matters (a save picked onto a document in the save folder) and kept for the
+// session, whatever the answer: a zenity that does not tell its version in time is not waited for
+// again. A quit that ends the asking leaves nothing kept; nothing is asked after it anyway.
 int host_chooser_asks_to_replace() {
+  if (g_chooser_asks >= 0) return g_chooser_asks;
   std::string version;
+  int status = run_chooser({"zenity", "--version"}, &version, VERSION_LIMIT_MS);
+  if (status == NOT_RUN && hle_quit_pending()) return 0;
   int major = 0, minor = 0;
-  if (run_chooser({"zenity", "--version"}, &version) != 0) return 0;
-  if (sscanf(version.c_str(), "%d.%d", &major, &minor) != 2) return 0;
-  return major > 3 || (major == 3 && minor >= 91) ? 1 : 0;
+  if (status == NO_ANSWER) {
+    logf_("[sf] zenity did not tell its version within %d s; it is taken as one that never asks before a "
+          "save replaces a file\n", VERSION_LIMIT_MS / 1000);
+    g_chooser_asks = 0;
+  } else if (status != 0 || sscanf(version.c_str(), "%d.%d", &major, &minor) != 2) {
+    logf_("[sf] zenity did not tell its version; it is taken as one that never asks before a save replaces "
+          "a file\n");
+    g_chooser_asks = 0;
+  } else {
+    g_chooser_asks = major > 3 || (major == 3 && minor >= 91) ? 1 : 0;
+  }
+  return g_chooser_asks;
 }
 
+void host_chooser_forget_version() { g_chooser_asks = -1; }
+
 int host_question(const char* title, const char* text) {
-  host_release_button();
   std::vector<std::string> args = {"zenity", "--question", "--title=" + utf8_text(title), "--no-markup",
                                    "--default-cancel", "--text=" + utf8_text(text)};
   std::string ignored;
@@ -200,7 +228,6 @@ int host_question(const char* title, const char* text) {
 }
 
 void host_warning(const char* title, const char* text) {
-  host_release_button();
   std::string ignored;
   run_chooser({"zenity", "--warning", "--title=" + utf8_text(title), "--no-markup",
                "--text=" + utf8_text(text)},

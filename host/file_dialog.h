@@ -4,6 +4,8 @@
 
 // Each dialog blocks until the player answers, or until a quit comes (a signal, the window closed, the
 // quit flag): the dialog is then closed and answers as cancelled; once a quit is pending none starts.
+// The clicks and keys the game window got while a dialog was open are dropped when it closes; what came
+// before it still reaches the game, and a quit still counts.
 
 // Shows the chooser. save: a Save chooser (a name to type, in dir, proposing def_name or "Untitled";
 // whether it asks before a name picked replaces a file there depends on its version, see below);
@@ -15,8 +17,10 @@ int host_file_dialog(int save, const char* dir, const char* def_name, char* out,
                      const char* prompt);
 
 // 1 when the Save chooser itself asks before a name picked replaces the file where it lies, as every
-// zenity from 3.91 on does; 0 for an older one (or when its version cannot be told), which never asks.
+// zenity from 3.91 on does; 0 for an older one, which never asks, and when its version cannot be told
+// within two seconds (logged). Asked once; the answer is kept for the session.
 int host_chooser_asks_to_replace();
+void host_chooser_forget_version();  // the next call asks again (tests)
 
 // Asks a yes-or-no question in a host dialog. The title and text are shown as given, a byte that is
 // not part of valid UTF-8 as '?'. 1 for yes; 0 for no, a closed dialog, or a dialog that could not

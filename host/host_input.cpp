@@ -70,7 +70,29 @@ void host_input_reset() {
   g_last_sc = g_last_repeat = 0;
 }
 
-void host_release_button() { g_down = 0; }
+// A host dialog blocks the program and takes the player's input while it is open. What the host queued
+// before it opens goes into the ring first, in its order. The left button then reads as up: the dialog
+// takes the release of a press made before it, so that release is queued here at once and the host's
+// own, should it still come, is not queued again; nor is a release whose press was made during the
+// dialog.
+void host_dialog_opens() {
+  if (SDL_WasInit(SDL_INIT_EVENTS)) host_pump();
+  if (g_down && g_down_in_window) host_ring_add({2, 0, 0, host_modifiers(), g_mh, g_mv});
+  g_down = g_down_in_window = 0;
+  g_release_made = 1;
+}
+
+// Clicks, keys, typing, pointer moves and the wheel that reached the window while a dialog covered it
+// are dropped: the player aimed them at the dialog, and a click on the board behind it must not become
+// a move. Only they came in meanwhile, as the queue was emptied when the dialog opened. A quit and the
+// window's own events (exposed, resized) stay, so the quit still counts and the screen is drawn again.
+void host_dialog_closed() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  SDL_FlushEvent(SDL_TEXTEDITING_EXT);
+  SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+}
 
 void host_mouse(int* h, int* v, int* down) {
   *h = g_mh;

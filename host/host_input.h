@@ -28,7 +28,11 @@ int host_quit_requested();
 void host_catch_quit_signals();               // SIGINT, SIGTERM and SIGHUP from now on ask to quit
 int host_next_event(HostEvent* out);          // 1 with the oldest entry removed, 0 when empty
 void host_mouse(int* h, int* v, int* down);   // current position and left-button state
-void host_release_button();                   // the left button reads as up (a host dialog took its release)
+// Around a host dialog: before it opens, the host's queue goes into the ring and the left button reads
+// as up (the dialog takes its release, which is queued at once); once it closed, the mouse and key input
+// that came while it was open is dropped (a quit and window events stay).
+void host_dialog_opens();
+void host_dialog_closed();
 void host_catch_lost_release();               // queues the release of a press the host no longer reports
 void host_inject(int kind, int h, int v, int ch, int mods);  // scripted input: 0 move, 1 down, 2 up, 3 key
 int host_modifiers();                         // current modifier keys as EventRecord bits

@@ -121,9 +121,25 @@ NameUse name_use(const std::string& reply_name) {
   return fs_program_file(host) ? NameUse::ProgramsOwn : NameUse::Document;
 }
 
-bool refuse_unusable(const std::string& path) {
-  logf_("[sf] %s: no file name of the game can open it; answered as a cancel\n", path.c_str());
+// Tells the player why the name or file picked in a chooser is not taken; the call answers as
+// cancelled. No warning is shown once a quit is pending.
+bool refuse(int save, const std::string& name, const std::string& why) {
+  const char* then = save ? "The document was not saved; choose another name." : "The document was not opened.";
+  std::string text = "\"" + name + "\" " + why + "\n\n" + then;
+  host_warning(save ? "Cannot save" : "Cannot open", text.c_str());
   return false;
+}
+
+bool refuse_unusable(int save, const std::string& path, const std::string& reply_name) {
+  logf_("[sf] %s: no file name of the game can open it; answered as a cancel\n", path.c_str());
+  return refuse(save, reply_name, "is not a name a document can have.");
+}
+
+// The program's own file of that host name: a Save may not take its name, an Open may not copy over it.
+bool refuse_programs_own(int save, const std::string& host) {
+  std::string why = "is the name of one of the program's own files in the save folder, " +
+                    std::string(fs_save_dir()) + ", which no document may replace.";
+  return refuse(save, host, why);
 }
 
 // Puts the chosen file where the File Manager will look for the reply's name. Only a regular file is
@@ -135,10 +151,10 @@ bool refuse_unusable(const std::string& path) {
 // not copied, and a quit stops a copy under way; either answers as a cancel.
 bool place_in_save_folder(const std::string& path, const std::string& reply_name) {
   NameUse use = name_use(reply_name);
-  if (use == NameUse::Unusable) return refuse_unusable(path);
+  if (use == NameUse::Unusable) return refuse_unusable(0, path, reply_name);
   if (!plat_is_file(path.c_str())) {
     logf_("[sf] %s is not a regular file; answered as a cancel\n", path.c_str());
-    return false;
+    return refuse(0, path, "is not a plain file: a folder, a pipe or a device cannot be opened as a document.");
   }
   std::string host = fs_host_name(reply_name);
   std::string dest = fs_data_path(host);
@@ -146,14 +162,14 @@ bool place_in_save_folder(const std::string& path, const std::string& reply_name
   if (use == NameUse::ProgramsOwn) {
     logf_("[sf] %s is the program's own file and is not replaced by %s; answered as a cancel\n", dest.c_str(),
           path.c_str());
-    return false;
+    return refuse_programs_own(0, host);
   }
   std::error_code ec;
   uintmax_t size = fs::file_size(path, ec);
   if (!ec && size > uintmax_t(FS_MAX_LENGTH)) {
     logf_("[sf] %s holds %ju bytes, more than a file of the game's can hold (%lld); answered as a cancel\n",
           path.c_str(), size, static_cast<long long>(FS_MAX_LENGTH));
-    return false;
+    return refuse(0, path, "is longer than a document of the game can be (2 GB).");
   }
   if (same_bytes(path, dest)) return true;  // already there, byte for byte
   std::string kept;
@@ -162,7 +178,8 @@ bool place_in_save_folder(const std::string& path, const std::string& reply_name
     if (kept.empty() || !move_mac_file(host, kept)) {
       logf_("[sf] %s could not be kept under another name, so %s is not copied over it; answered as a cancel\n",
             dest.c_str(), path.c_str());
-      return false;
+      return refuse(0, path, "would replace the document \"" + host + "\" in the save folder, " +
+                                 fs_save_dir() + ", which could not be kept under another name.");
     }
   }
   if (plat_copy(path.c_str(), dest.c_str()) != 0) {
@@ -171,17 +188,10 @@ bool place_in_save_folder(const std::string& path, const std::string& reply_name
     else
       logf_("[sf] %s could not be copied into the save folder; answered as a cancel\n", path.c_str());
     if (!kept.empty()) move_mac_file(kept, host);
-    return false;
+    return refuse(0, path, "could not be copied into the save folder, " + std::string(fs_save_dir()) + ".");
   }
   if (!kept.empty()) logf_("[sf] the save folder's older %s is kept as %s\n", host.c_str(), kept.c_str());
   return true;
-}
-
-// Tells the player why a name picked in the Save chooser is not taken: the save answers as cancelled.
-bool refuse_save(const std::string& name, const std::string& why) {
-  std::string text = "\"" + name + "\" " + why + "\n\nThe document was not saved; choose another name.";
-  host_warning("Cannot save", text.c_str());
-  return false;
 }
 
 // Whether the game may save a document under the reply's name: never one of the program's own files,
@@ -191,25 +201,24 @@ bool refuse_save(const std::string& name, const std::string& why) {
 // itself has already asked about the file picked where it lies.
 bool ready_to_save(const std::string& path, const std::string& reply_name) {
   NameUse use = name_use(reply_name);
-  if (use == NameUse::Unusable) {
-    refuse_unusable(path);
-    return refuse_save(reply_name, "is not a name a document can have.");
-  }
+  if (use == NameUse::Unusable) return refuse_unusable(1, path, reply_name);
   std::string host = fs_host_name(reply_name);
   std::string dest = fs_data_path(host);
   if (use == NameUse::ProgramsOwn) {
     logf_("[sf] %s is the program's own file and is not replaced by a save; answered as a cancel\n",
           dest.c_str());
-    std::string why = "is one of the program's own files in the save folder, " + std::string(fs_save_dir()) +
-                      ", and no document may replace it.";
-    return refuse_save(host, why);
+    return refuse_programs_own(1, host);
   }
   if (!fs_is_file(dest)) return true;
   if (plat_same_file(path.c_str(), dest.c_str()) && host_chooser_asks_to_replace()) return true;
   std::string text = "Replace existing \"" + host + "\"?\n\nDocuments are saved in the save folder, " +
                      fs_save_dir() + ", which already holds one of this name.";
   if (!host_question("Replace existing?", text.c_str())) {
-    logf_("[sf] %s is not replaced: the player did not say yes; answered as a cancel\n", dest.c_str());
+    if (hle_quit_pending())
+      logf_("[sf] %s is not replaced: a quit came before the player said yes; answered as a cancel\n",
+            dest.c_str());
+    else
+      logf_("[sf] %s is not replaced: the player did not say yes; answered as a cancel\n", dest.c_str());
     return false;
   }
   logf_("[sf] %s is replaced by a save, as the player agreed\n", dest.c_str());

@@ -8,12 +8,13 @@
 
 constexpr int SF_NAME_MAX = 63;  // an SFReply's fName is a Str63
 
-// Runs the chooser; 1 with the chosen name (at most 63 bytes and a NUL) in out_name, or 0. 0 (logged)
-// for a name no game name can open (one starting with '.') and for one of the program's own files.
-// Open: only a regular file is taken (else 0, logged). A file opened from anywhere but its place in the
-// save folder is first copied there under the host name the File Manager gives the reply's name; a
-// different file already of that name (or only its sidecar files) is first renamed "NAME (old)" (or
-// "NAME (old 2)"...) with its sidecars. 0 (logged) when that copy or renaming fails.
+// Runs the chooser; 1 with the chosen name (at most 63 bytes and a NUL) in out_name, or 0. A choice
+// refused answers 0, is logged, and the player is told why in a warning ("Cannot open", "Cannot save"):
+// a name no game name can open (one starting with '.') and one of the program's own files are refused.
+// Open: only a regular file is taken. A file opened from anywhere but its place in the save folder is
+// first copied there under the host name the File Manager gives the reply's name; a different file
+// already of that name (or only its sidecar files) is first renamed "NAME (old)" (or "NAME (old 2)"...)
+// with its sidecars. A failed copy or renaming is refused.
 // Save: a document already in the save folder under that name is replaced only when the player says
 // yes to "Replace existing?" (asked here unless the chooser asked about that very file); 0 otherwise.
 int sf_dialog(int save, const char* def_name, char* out_name, const char* prompt);

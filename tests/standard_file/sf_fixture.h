@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "host/file_dialog.h"
 #include "os/file_manager.h"
 #include "tests/builtin_traps/trap_stack.h"
 #include "tests/host/child_process.h"
@@ -31,6 +32,7 @@ class StandardFile : public ::testing::Test {
     setenv("PATH", (std::string(SF_STAND_IN_DIR) + ":" + old_path).c_str(), 1);
     setenv("SF_TEST_ARGS", (dir / "args").c_str(), 1);
     clear_stand_in_settings();
+    host_chooser_forget_version();
   }
   void TearDown() override {
     setenv("PATH", old_path.c_str(), 1);
@@ -61,6 +63,21 @@ class StandardFile : public ::testing::Test {
     fs::remove(dir / "args.warning");
     return args;
   }
+  // "" when the warning shown since the last call is the one a refused choice gives: titled "Cannot open"
+  // (or "Cannot save"), naming `name` first and saying what was not done; else what was shown.
+  std::string not_told(int save, const std::string& name) const {
+    const std::string title = save ? "Cannot save" : "Cannot open";
+    const std::string then =
+        save ? "The document was not saved; choose another name." : "The document was not opened.";
+    std::vector<std::string> w = warning_args();
+    std::string text = w.size() == 4 ? w[3] : "";
+    if (w.size() == 4 && w[0] == "--warning" && w[1] == "--title=" + title && w[2] == "--no-markup" &&
+        text.starts_with("--text=\"" + name + "\" ") && text.ends_with("\n\n" + then))
+      return "";
+    std::string shown = w.empty() ? "no warning" : "";
+    for (const std::string& a : w) shown += "[" + a + "]";
+    return shown;
+  }
   // Every question asked since the last call, one line each: "program" for the program's own, "chooser
   // PATH" for one the Save chooser asked by itself.
   std::vector<std::string> questions() const {
@@ -71,6 +88,7 @@ class StandardFile : public ::testing::Test {
   // The process ids of the dialogs started (and of their sleeps).
   std::vector<std::string> starts() const { return lines_in(dir / "args.starts"); }
   std::vector<std::string> sleeps() const { return lines_in(dir / "args.sleeps"); }
+  std::vector<std::string> versions() const { return lines_in(dir / "args.versions"); }  // --version starts
   static std::vector<std::string> lines_in(const fs::path& file) {
     std::string all = read_file(file.string());
     std::vector<std::string> out;

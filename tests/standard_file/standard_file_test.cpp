@@ -72,6 +72,7 @@ TEST_F(StandardFile, PickElsewhereCopiesIntoTheSaveFolder) {
   EXPECT_EQ(reply_name(), "Letter");
   EXPECT_EQ(ftype(), 0u);
   EXPECT_EQ(read_file((save() / "Letter").string()), "from elsewhere");
+  EXPECT_EQ(warning_args(), Args{});
 
   pick((dir / "SAVE" / "Doc").string());
   EXPECT_EQ(sf_get_file(), 28u);
@@ -126,9 +127,9 @@ TEST_F(StandardFile, ADifferentDocumentOfThatNameIsKeptUnderAnotherName) {
 }
 
 // The settings file, the damaged settings files set aside beside it and the manual are the program's:
-// a file of such a name from elsewhere (also through the game's name mapping) is answered as a cancel
-// and logged, and the program's file stays as it was. The program's file itself may be chosen: it is
-// opened as it is.
+// a file of such a name from elsewhere (also through the game's name mapping) is answered as a cancel,
+// logged and told to the player, and the program's file stays as it was. The program's file itself
+// may be chosen: it is opened as it is.
 TEST_F(StandardFile, TheProgramsOwnFilesAreNeverReplaced) {
   struct Case {
     std::string picked, kept;
@@ -155,10 +156,12 @@ TEST_F(StandardFile, TheProgramsOwnFilesAreNeverReplaced) {
     EXPECT_FALSE(fs::exists(save() / (c.kept + " (old)"))) << c.picked;
     EXPECT_NE(log.find("[sf] " + (save() / c.kept).string() + " is the program's own file"), std::string::npos)
         << log;
+    EXPECT_EQ(not_told(0, c.kept), "") << c.picked;
   }
   pick((save() / "VDR Settings.rsrc").string());
   sf_get_file();
   EXPECT_EQ(good(), 1);
+  EXPECT_EQ(warning_args(), Args{});
   EXPECT_EQ(reply_name(), "VDR Settings.rsrc");
   EXPECT_EQ(read_file((save() / "VDR Settings.rsrc").string()), "the program's");
 }
@@ -194,7 +197,8 @@ TEST_F(StandardFile, TheCopyTakesTheHostNameOfTheReply) {
   EXPECT_EQ(read_file((save() / "x_y").string()), "in place");
 }
 
-// No game name opens a file whose name starts with '.' (it names a driver), nor the sidecar folders.
+// No game name opens a file whose name starts with '.' (it names a driver), nor the sidecar folders; the
+// player is told.
 TEST_F(StandardFile, NamesNoGameCanOpenAreRefused) {
   fs::create_directory(dir / "other");
   for (const char* name : {".hidden", ".rsrc", "Disk:.."}) {
@@ -204,6 +208,7 @@ TEST_F(StandardFile, NamesNoGameCanOpenAreRefused) {
     EXPECT_EQ(sf_get_file(), 28u);
     EXPECT_EQ(good(), 0) << name;
     EXPECT_EQ(reply_name(), "") << name;
+    EXPECT_EQ(not_told(0, name), "") << name;
   }
   EXPECT_TRUE(fs::is_directory(save() / ".rsrc"));
   EXPECT_FALSE(fs::exists(save() / ".hidden"));
@@ -241,14 +246,7 @@ TEST_F(StandardFile, TheSaveChooserNeverNamesTheProgramsOwnFiles) {
       EXPECT_EQ(reply_name(), "");
       EXPECT_NE(log.find("[sf] " + c.log), std::string::npos) << log;
       EXPECT_EQ(question_args(), Args{});
-      Args warning = warning_args();
-      ASSERT_EQ(warning.size(), 4u) << folder / c.picked << ": the player was not told";
-      EXPECT_EQ(warning[0], "--warning");
-      EXPECT_EQ(warning[1], "--title=Cannot save");
-      EXPECT_EQ(warning[2], "--no-markup");
-      EXPECT_EQ(warning[3].rfind("--text=\"" + c.told + "\" ", 0), 0u) << warning[3];
-      EXPECT_NE(warning[3].find("The document was not saved; choose another name."), std::string::npos)
-          << warning[3];
+      EXPECT_EQ(not_told(1, c.told), "") << folder / c.picked;
     }
   }
 }
@@ -298,6 +296,7 @@ TEST_F(StandardFile, SavingOverADocumentAsksOnce) {
   };
   for (const Case& c : cases) {
     setenv("SF_TEST_VERSION", c.version, 1);
+    host_chooser_forget_version();
     setenv("SF_TEST_ANSWER", c.answer, 1);
     pick(c.picked.string());
     testing::internal::CaptureStderr();
@@ -330,8 +329,9 @@ TEST_F(StandardFile, SavingOverADocumentAsksOnce) {
 
 // Only a regular file, or a link to one, is copied: a named pipe would hold the program in open until
 // something writes to it, a device such as /dev/zero would be copied until the disk is full. Such a
-// choice is logged and answered as a cancel, also when it lies in the save folder itself (the game's
-// Open would wait on it), and what the save folder holds under that name stays as it was.
+// choice is logged, told to the player and answered as a cancel, also when it lies in the save folder
+// itself (the game's Open would wait on it), and what the save folder holds under that name stays as
+// it was.
 TEST_F(StandardFile, OnlyARegularFileIsCopied) {
   fs::create_directory(dir / "other");
   ASSERT_EQ(mkfifo((dir / "other" / "Pipe").c_str(), 0644), 0);
@@ -352,6 +352,7 @@ TEST_F(StandardFile, OnlyARegularFileIsCopied) {
     EXPECT_NE(log.find("[sf] " + p.string() + " is not a regular file; answered as a cancel\n"),
               std::string::npos)
         << log;
+    EXPECT_EQ(not_told(0, p.string()), "") << p;
   }
   close(sock);
   std::set<std::string> names;
@@ -368,6 +369,7 @@ TEST_F(StandardFile, OnlyARegularFileIsCopied) {
   sf_get_file();
   EXPECT_EQ(good(), 1);
   EXPECT_EQ(read_file((save() / "Link to a letter").string()), "a letter");
+  EXPECT_EQ(warning_args(), Args{});
 }
 
 // A Mac file exists by its data fork. What the sidecar folders still hold under the name of one that is
@@ -396,7 +398,8 @@ TEST_F(StandardFile, ForksLeftOfAGoneDocumentAreSetAside) {
   }
 }
 
-// A copy that fails is a failed choice: good = 0, and the old file of that name stays as it was.
+// A copy that fails is a failed choice: good = 0, the player is told, and the old file of that name
+// stays as it was.
 TEST_F(StandardFile, AFailedCopyAnswersNoFileAndKeepsTheOldOne) {
   fs::create_directory(dir / "other");
   write_file((save() / "Doc").string(), "old");
@@ -405,6 +408,7 @@ TEST_F(StandardFile, AFailedCopyAnswersNoFileAndKeepsTheOldOne) {
   sf_get_file();
   EXPECT_EQ(good(), 0);
   EXPECT_EQ(read_file((save() / "Doc").string()), "old");
+  EXPECT_EQ(not_told(0, (dir / "other" / "Doc").string()), "");
 
   fs::create_directory(dir / "other" / "Folder");  // a folder opens but cannot be read
   write_file((save() / "Folder").string(), "old too");
@@ -412,6 +416,7 @@ TEST_F(StandardFile, AFailedCopyAnswersNoFileAndKeepsTheOldOne) {
   sf_get_file();
   EXPECT_EQ(good(), 0);
   EXPECT_EQ(read_file((save() / "Folder").string()), "old too");
+  EXPECT_EQ(not_told(0, (dir / "other" / "Folder").string()), "");
 
   // A copy that fails halfway (the disk fills: here a limit on the size of what may be written) puts
   // the older document back under its name, sidecars included, and leaves no temporary file.
@@ -424,6 +429,7 @@ TEST_F(StandardFile, AFailedCopyAnswersNoFileAndKeepsTheOldOne) {
   EXPECT_NE(log.find("[sf] " + (dir / "other" / "Big").string() + " could not be copied into the save folder"),
             std::string::npos)
       << log;
+  EXPECT_EQ(not_told(0, (dir / "other" / "Big").string()), "");
   EXPECT_EQ(read_file((save() / "Big").string()), "old big");
   EXPECT_EQ(read_file((save() / ".finf" / "Big").string()), std::string(16, 'f'));
 
@@ -434,7 +440,8 @@ TEST_F(StandardFile, AFailedCopyAnswersNoFileAndKeepsTheOldOne) {
 }
 
 // A quit during the copy of an opened document stops it: the reply is a cancel, the older document of
-// that name is back under its name, and neither a partial copy nor a temporary file is left. The quit
+// that name is back under its name, neither a partial copy nor a temporary file is left, and no
+// warning is shown. The quit
 // is a SIGTERM that comes while the first block is written; it runs in a child, where the quit reaches
 // no other test.
 TEST_F(StandardFile, AQuitStopsTheCopyAndAnswersCancel) {
@@ -459,13 +466,14 @@ TEST_F(StandardFile, AQuitStopsTheCopyAndAnswersCancel) {
             std::string::npos)
       << log;
   EXPECT_EQ(read_file((save() / "Big").string()).substr(0, 20), "old big");
+  EXPECT_EQ(warning_args(), Args{});
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(save())) names.insert(e.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{".finf", ".rsrc", "Big"}));
 }
 
 // A document longer than a file of the game's can be (2 GB, the longest the File Manager addresses) is
-// not copied: the reply is a cancel, logged, and nothing is written. The files are sparse, so they take
+// not copied: the reply is a cancel, logged and told to the player, and nothing is written. The files are sparse, so they take
 // no room on the disk.
 TEST_F(StandardFile, ADocumentTooLongForTheFileManagerAnswersCancel) {
   fs::create_directory(dir / "other");
@@ -487,6 +495,7 @@ TEST_F(StandardFile, ADocumentTooLongForTheFileManagerAnswersCancel) {
                           " bytes, more than a file of the game's can hold (2147483647); answered as a cancel\n";
     EXPECT_EQ(log.find(refusal) != std::string::npos, c.refused) << c.size << "\n" << log;
     EXPECT_FALSE(fs::exists(save() / "Huge")) << c.size;
+    EXPECT_EQ(not_told(0, src.string()), "") << c.size;
   }
 }
 
