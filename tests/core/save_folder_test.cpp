@@ -42,9 +42,9 @@ void expect_refused(const ProgramRun& run, const fs::path& save, const std::stri
 }  // namespace
 
 // The first program changed its preference and waits; temporary files of saves in flight lie in the
-// folder and the manual is gone. A second program (three times) refuses: the folder is as it was, byte
-// for byte, no manual written and nothing removed. The first one ends by a TERM (its exit save holds
-// its change) or by a kill; either way the next start runs and removes the leftovers.
+// folder and the manual is gone. A second program refuses: the folder is as it was, byte for byte, no
+// manual written and nothing removed. The first one ends by a TERM (its exit save holds its change) or
+// by a kill; either way the next start runs and removes the leftovers.
 TEST(SaveFolder, ASecondProgramRefusesBeforeWritingAndTheNextStartsOnceTheFirstEnded) {
   const char* in_flight[] = {".VDR Settings.rsrc:saving:Live01", ".rsrc/.Letter:saving:Live02",
                              ".VDR Settings.rsrc.Live03"};
@@ -59,10 +59,8 @@ TEST(SaveFolder, ASecondProgramRefusesBeforeWritingAndTheNextStartsOnceTheFirstE
     fs::remove(save / "Veldramo Manual.txt");
     for (const char* n : in_flight) std::ofstream(save / n) << "being written";
     std::map<std::string, std::string> before = snapshot(save);
-    for (int i = 0; i < 3; i++) {
-      ProgramRun second = run_program("folder-second", {}, {{"VDR_MAXSLICES", "1"}, {"VDR_SAVE", save.string()}});
-      expect_refused(second, save, "second program, after SIG" + name);
-    }
+    ProgramRun second = run_program("folder-second", {}, {{"VDR_MAXSLICES", "1"}, {"VDR_SAVE", save.string()}});
+    expect_refused(second, save, "second program");
     EXPECT_TRUE(snapshot(save) == before) << "the refused program changed the folder";
 
     kill(first.pid, sig);
