@@ -106,6 +106,19 @@ int hle_quit_pending() {
   return g_quit;
 }
 
+// The dispatcher asks at every trap, millions of times a second in a loop of cheap traps: the quit flag
+// and the host's signal flag are read every time, SDL's queue (whose look reads the clock) only every
+// 32nd time. A trap that runs long looks for itself in its inner loop, so a window closed during a run
+// of traps is still seen within milliseconds.
+int hle_quit_pending_at_trap() {
+  constexpr uint32_t LOOK_EVERY = 32;
+  static uint32_t calls = 0;
+  if (g_quit) return 1;
+  if (++calls % LOOK_EVERY == 0) return hle_quit_pending();
+  if (host_quit_known()) g_quit = 1;
+  return g_quit;
+}
+
 void hle_dirty() { g_dirty_flag = 1; }
 
 int hle_screen_pending() { return g_dirty_flag; }

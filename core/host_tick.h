@@ -14,6 +14,8 @@ void hle_idle(int sleep_ms);                            // one host tick
 // closed) that no tick has seen yet, which then sets the flag. Cheap enough to call from the inner
 // loops of traps that can run long, which stop early on it.
 int hle_quit_pending();
+// The same for the dispatcher, which asks at every trap: SDL's queue is looked into only every few calls.
+int hle_quit_pending_at_trap();
 void hle_dirty();                                       // the screen changed
 int hle_screen_pending();  // 1 while a change of the screen waits to be presented
 void hle_defer(uint32_t proc, uint32_t a0, uint32_t due);  // queue a deferred 68k call

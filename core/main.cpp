@@ -1,4 +1,5 @@
 // Program entry: start-up, the main loop of CPU slices and host ticks, shutdown.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -9,6 +10,9 @@
 // here, through the CPU core, whose state is not needed any more: the program saves what the game
 // changed and stops, instead of aborting and losing it.
 int main(int argc, char** argv) {
+  // A log read through a pipe that closes (a viewer quit early, `| head`) must cost only the lines that
+  // cannot be written: a write to it then fails with EPIPE instead of ending the program unsaved.
+  signal(SIGPIPE, SIG_IGN);
   try {
     hle_start(argc, argv);
     hle_run();

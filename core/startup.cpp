@@ -200,24 +200,24 @@ void remove_leftover_saves(const char* save_dir) {
 
 int g_save_lock = -1;  // the save folder's lock, held until the process ends
 
-// Every program running on a save folder holds a shared lock on it from start to exit. Leftovers of
-// interrupted saves are removed only by a program that holds the folder alone (an exclusive lock, taken
-// before its own first save), so a temporary file another running program is still writing is never
-// taken from it. Two programs on one folder each save whole files by rename: the last save wins.
+// A save folder serves one program at a time: of two on one folder, each would replace whole files the
+// other saved (the settings file at exit), losing what the player was told was kept. The program holds
+// the folder alone (an exclusive lock) from start to exit, so the leftovers of interrupted saves it
+// removes at start are never a temporary file another running program is still writing. A second
+// program finds the folder held and stops before it writes anything there. The lock is taken once and
+// never turned into another kind, so of programs started at the same moment exactly one gets it.
 void claim_save_folder(const char* save) {
-  constexpr int SHARE_WAIT_MS = 2000;  // another program's clean-up holds the folder alone only briefly
+  constexpr int ENDING_WAIT_MS = 1000;  // a program just ending holds the folder until its exit save is done
   if (!plat_is_dir(save)) return;
   g_save_lock = plat_lock_open(save);
-  int r = g_save_lock < 0 ? -1 : plat_lock(g_save_lock, 1, 0);
-  if (r == 0) {
+  int r = g_save_lock < 0 ? -1 : plat_lock(g_save_lock, 1, ENDING_WAIT_MS);
+  if (r == PLAT_LOCK_BUSY)
+    fatal("Veldramo is already running on the save folder %s; two programs on one save folder would "
+          "overwrite each other's saves. Quit the other one, or set VDR_SAVE to another folder to run a "
+          "second one.", save);
+  if (r == 0)
     remove_leftover_saves(save);
-    r = plat_lock(g_save_lock, 0, SHARE_WAIT_MS);
-  } else if (r == PLAT_LOCK_BUSY) {
-    logf_("[fs] %s is in use by another running program; leftovers of interrupted saves are left for a later "
-          "start, and of a file both save, the last save is kept\n", save);
-    r = plat_lock(g_save_lock, 0, SHARE_WAIT_MS);
-  }
-  if (r != 0)
+  else
     logf_("[fs] %s cannot be locked, so a program started on it later cannot tell this one runs; leftovers of "
           "interrupted saves are left in it\n", save);
 }
@@ -288,8 +288,11 @@ void hle_start(int argc, char** argv) {
 
   char save[700];
   save_folder(save, sizeof save);
-  fs_init(save, folder);
+  // Nothing is written into the save folder before it is claimed: only the folder itself is made, so
+  // that it can be locked.
+  plat_mkdir(save);
   claim_save_folder(save);
+  fs_init(save, folder);
   write_manual(save, vdr_manual, vdr_manual_len);
   char settings[800];
   snprintf(settings, sizeof settings, "%s/%s", save, FS_SETTINGS_NAME);

@@ -70,11 +70,12 @@ void serve_stack_trap(uint32_t word, uint32_t pc, TrapCall* tc) {
 
 // Once the game is quitting a stack trap is not served: it would start host work (a file chooser, a
 // log line, a wait) that nobody is there for any more. Its frame stays as it is. A quit the host was
-// asked for (a signal, the window closed) counts before any tick has seen it.
+// asked for counts before any tick has seen it: a signal at once, the window closed once a look into
+// SDL's queue (every few traps) finds it.
 void stack_trap(uint32_t word, uint32_t pc, uint32_t sp) {
   uint32_t x = word & ~AUTO_POP & 0xFFFF;
   TrapCall tc{x, pc, sp + 8, 0, 1};
-  if (!hle_quit_pending()) serve_stack_trap(word, pc, &tc);
+  if (!hle_quit_pending_at_trap()) serve_stack_trap(word, pc, &tc);
   trap_finish_stack(word, pc, tc.pop);
 }
 
@@ -178,5 +179,5 @@ void on_aline() {
   // The game's code stops at the end of the trap that saw the quit: the slice ends, and with it the
   // main loop or the nested run of call68k. Run on, a stack trap would return to its own trap word
   // and the game would go on after a register trap, into traps that start host work again.
-  if (hle_quit_pending()) m68k_end_timeslice();
+  if (hle_quit_pending_at_trap()) m68k_end_timeslice();
 }

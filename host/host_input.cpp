@@ -252,8 +252,10 @@ static void look_for_window_close() {
 
 int host_quit_requested() {
   if (!g_quitreq && !g_quit_signal) look_for_window_close();
-  return g_quitreq || g_quit_signal ? 1 : 0;
+  return host_quit_known();
 }
+
+int host_quit_known() { return g_quitreq || g_quit_signal ? 1 : 0; }
 
 static void on_quit_signal(int) { g_quit_signal = 1; }
 

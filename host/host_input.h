@@ -25,6 +25,8 @@ int host_pump();                              // drains SDL's queue; 0 once the 
 // 1 once the host asked to quit (a signal, the window closed), without draining the queue: SDL's queue
 // is looked into for the window's close at most every 20 ms, so any loop may ask at every pass.
 int host_quit_requested();
+// The same without looking into SDL's queue: a quit signal, or a window close a pump or a look has seen.
+int host_quit_known();
 void host_catch_quit_signals();               // SIGINT, SIGTERM and SIGHUP from now on ask to quit
 int host_next_event(HostEvent* out);          // 1 with the oldest entry removed, 0 when empty
 void host_mouse(int* h, int* v, int* down);   // current position and left-button state

@@ -1,8 +1,12 @@
 // Quitting while the game waits in Delay or while the file chooser is open: a signal ends the program
 // at once, with its exit save, and no trap after the quit starts host work (the file chooser, a log
 // line, a document written).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -16,9 +20,12 @@
 
 #include "core/resource_fork.h"
 #include "tests/core/run_program.h"
+#include "tests/core/waiting_program.h"
 #include "tests/game/stand_in_chooser.h"
 #include "tests/host/child_process.h"
 #include "tests/resources/fork_test_util.h"
+
+extern char** environ;
 
 namespace {
 
@@ -29,26 +36,6 @@ size_t count(const std::string& log, const std::string& text) {
   size_t n = 0;
   for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) n++;
   return n;
-}
-
-// Waits (generously: a sanitized build on a loaded machine starts slowly) until the running program
-// has logged `line`.
-bool wait_for_line(const StartedProgram& p, const std::string& line) {
-  for (int waited = 0; waited < 60000; waited += 10) {
-    if (read_file(p.err_path).find(line) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-// The preference the program changed, as the exit save wrote it: 7, or -1 when it is not there.
-int saved_preference(const std::string& save) {
-  std::vector<uint8_t> buf;
-  if (fork_read_file((save + "/VDR Settings.rsrc").c_str(), &buf) != 0) return -1;
-  ForkContents c;
-  if (!fork_parse(buf.data(), uint32_t(buf.size()), &c) || c.items.size() != 1) return -1;
-  const ForkItem& it = c.items[0];
-  return it.type == 0x50524546u && it.id == 128 && it.length == 1 ? it.data[0] : -1;  // 'PREF' 128
 }
 
 struct QuitRun {
@@ -161,6 +148,93 @@ TEST(QuitInChooser, ASignalEndsTheChooserAndTheProgramWithItsSave) {
     EXPECT_FALSE(fs::exists(fs::path(r.save) / "Letter")) << label << ": a document was written or copied";
     EXPECT_EQ(saved_preference(r.save), 7) << label << "\n" << r.log;
   }
+}
+
+// Runs `game` headless on the save folder `save` with its standard error into a pipe that the test
+// reads until `until` has come through and then closes, as `veldramo 2>&1 | head` does. The exit status,
+// or 128 + the signal that ended the program; -1 when it could not start or `until` never came.
+int run_into_closing_pipe(const std::string& game, const fs::path& save, const std::string& path,
+                          const std::string& until) {
+  std::vector<std::string> vars = {"VDR_HIDDEN=1", "VDR_NOSOUND=1", "SDL_VIDEODRIVER=dummy",
+                                   "SDL_AUDIODRIVER=dummy", "VDR_SAVE=" + save.string(),
+                                   "HOME=" + (save.parent_path() / "home").string(), "PATH=" + path};
+  for (char** e = environ; *e; e++) {
+    std::string v = *e;
+    if (v.rfind("VDR_", 0) != 0 && v.rfind("SDL_", 0) != 0 && v.rfind("HOME=", 0) != 0 && v.rfind("PATH=", 0) != 0)
+      vars.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string exe = VDR_EXE, dir = game_dir(game);
+  char* argv[] = {exe.data(), dir.data(), nullptr};
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int spawned = posix_spawn(&pid, VDR_EXE, &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    return -1;
+  }
+  std::string seen;
+  char buf[4096];
+  ssize_t n;
+  while (seen.find(until) == std::string::npos && (n = read(fds[0], buf, sizeof buf)) > 0) seen.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+    if (waited >= 60000) {
+      ADD_FAILURE() << game << " did not end within a minute after its log closed";
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (seen.find(until) == std::string::npos) {
+    ADD_FAILURE() << "the log ended before " << until << ":\n" << seen;
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The bytes of 'LOGP' 128 in the settings file, or "(none)".
+std::string saved_logp(const fs::path& save) {
+  std::vector<uint8_t> buf;
+  ForkContents c;
+  if (fork_read_file((save / "VDR Settings.rsrc").c_str(), &buf) != 0 || !fork_parse(buf.data(), uint32_t(buf.size()), &c))
+    return "(none)";
+  for (const ForkItem& it : c.items)
+    if (it.type == fourcc("LOGP") && it.id == 128) return bytes_of(it);
+  return "(none)";
+}
+
+// A log read through a pipe that closes early: the 20,000 lines the program logs after it closed are
+// lost, and nothing else. The program runs to its end, exits with status 0 and saves the resource it
+// added. The dialog it starts sees SIGPIPE at its default, not ignored as the program has it.
+TEST(LogPipe, AClosedLogCostsOnlyItsLinesAndTheExitSaveIsMade) {
+  fs::path work = fs::path(VDR_TEST_WORK) / "log-pipe";
+  fs::remove_all(work);
+  fs::create_directories(work / "bin");
+  fs::path chooser = work / "bin" / "zenity";
+  std::ofstream(chooser) << "#!/bin/sh\ngrep SigIgn /proc/$$/status > '" << (work / "sigign.txt").string()
+                         << "'\nexit 1\n";
+  fs::permissions(chooser, fs::perms::owner_all);
+  std::string path = (work / "bin").string() + ":" + getenv("PATH");
+  int status = run_into_closing_pipe("core_log_pipe", work / "save", path, "[DebugStr] line 10\n");
+  EXPECT_EQ(status, 0) << "the closed log ended the program";
+  EXPECT_EQ(saved_logp(work / "save"), "kept");
+  std::string sigign = read_file((work / "sigign.txt").string());
+  ASSERT_EQ(sigign.rfind("SigIgn:", 0), 0u) << "the chooser did not run: " << sigign;
+  uint64_t ignored = strtoull(sigign.c_str() + 7, nullptr, 16);
+  EXPECT_EQ(ignored & (uint64_t(1) << (SIGPIPE - 1)), 0u) << "the chooser was started with SIGPIPE ignored";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The trap dispatcher on a crafted exception frame, with a register file standing in for the CPU core.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -194,6 +195,44 @@ TEST_F(TrapDispatch, ASignalNoTickHasSeenEndsTheSliceAtTheNextTrap) {
   }, 1 << 20, OverLimit::Fails);
   EXPECT_EQ(outcome, 0)
       << "1, 2: the register trap; 3: the stack trap was served; 4: it popped; 5: the slice went on";
+}
+
+// The window closed (SDL_QUIT in SDL's queue, which no host tick pumps) while the game runs trap after
+// trap in one CPU slice: the dispatcher still sees it within a second and ends the slice, after a stack
+// trap and after a register trap alike. A wait that asks once per 5 ms pass sees it within the 20 ms
+// between two looks into the queue. Each case runs in a child: a quit the host was asked for is never
+// taken back.
+TEST_F(TrapDispatch, AWindowClosedDuringARunOfTrapsOrAWaitIsSeenPromptly) {
+  constexpr int TRAPS = 1, WAIT = 2;
+  struct Case { const char* name; int kind; uint32_t word; };
+  const Case cases[] = {{"stack trap BitAnd", TRAPS, 0xA858}, {"register trap StripAddress", TRAPS, 0xA055},
+                        {"wait of 5 ms passes", WAIT, 0}};
+  for (const Case& c : cases) {
+    int outcome = run_in_child([&] {
+      if (SDL_Init(SDL_INIT_EVENTS) != 0) return 10;
+      if (hle_quit_pending()) return 12;  // a look into the queue just before the window closes
+      SDL_Event e = {};
+      e.type = SDL_QUIT;
+      if (SDL_PushEvent(&e) != 1) return 11;
+      uint32_t start = SDL_GetTicks();
+      if (c.kind == WAIT) {
+        int passes = 0;
+        while (!hle_quit_pending() && SDL_GetTicks() - start < 1000) {
+          SDL_Delay(5);
+          passes++;
+        }
+        return !g_quit ? 1 : passes > 5 ? 2 : 0;
+      }
+      while (!g_quit && SDL_GetTicks() - start < 1000) {
+        m68ki_initial_cycles = 100000;
+        m68ki_remaining_cycles = 5000;
+        trap(c.word);
+      }
+      return !g_quit ? 1 : m68ki_remaining_cycles != 0 ? 3 : 0;
+    }, 1 << 20, OverLimit::Fails);
+    EXPECT_EQ(outcome, 0) << c.name
+                          << ": 1, not seen within a second; 2, not within 5 passes; 3, the slice went on";
+  }
 }
 
 // The fatal stop also shows a host message box; with the dummy video driver it cannot block the test.

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,40 +144,5 @@ TEST(SaveKill, HangupInterruptAndTerminateSaveBeforeTheProgramEnds) {
     Saved s = check_save(save / "VDR Settings.rsrc", TYPE_SAVE, 128);
     EXPECT_TRUE(s.ok) << name << ": " << s.why;
     EXPECT_GT(s.version, 0u) << name;
-  }
-}
-
-// A second program started on the save folder of a running one says the folder is in use and leaves
-// every temporary file there, since the first may be writing it; the first one's saves go on. The
-// first program makes the folder at its start. Its hold on the folder ends with it, however it ends:
-// after a TERM and after a kill, the next start removes the leftovers again.
-TEST(SaveKill, ASecondProgramOnTheSameSaveFolderLeavesTheFirstOnesSavesAlone) {
-  const char* in_flight[] = {".VDR Settings.rsrc:saving:Live01", ".rsrc/.Scores:saving:Live02",
-                             ".VDR Settings.rsrc.Live03"};
-  for (int sig : {SIGTERM, SIGKILL}) {
-    std::string name = sigabbrev_np(sig);
-    fs::path save = fresh_save("two-" + name);
-    std::string in_use = "[fs] " + save.string() + " is in use by another running program";
-    StartedProgram first = start_program("two-first-" + name, {game_dir("rsrc_save_loop")}, {{"VDR_SAVE", save.string()}});
-    ASSERT_GT(first.pid, 0);
-    // Nothing but the kill below may end the test while the first program runs.
-    EXPECT_TRUE(wait_for(save / ".rsrc" / "Scores", 60000)) << "no save within a minute";
-    for (const char* n : in_flight) std::ofstream(save / n) << "being written";
-    for (int i = 0; i < 3; i++) {
-      ProgramRun second = run_program("two-second", {}, {{"VDR_MAXSLICES", "1"}, {"VDR_SAVE", save.string()}});
-      EXPECT_EQ(second.status, 0) << second.log;
-      EXPECT_NE(second.log.find(in_use), std::string::npos) << second.log;
-      for (const char* n : in_flight) EXPECT_TRUE(fs::exists(save / n)) << n << " taken from a running program";
-    }
-    sleep_ms(200);
-    kill(first.pid, sig);
-    ProgramRun r = finish_program(first, 60000);
-    EXPECT_EQ(r.status, sig == SIGTERM ? 0 : 128 + SIGKILL) << r.log;
-    EXPECT_EQ(r.log.find("could not write"), std::string::npos) << r.log;
-    EXPECT_FALSE(fs::exists(save / "failed")) << r.log;
-
-    ProgramRun next = run_program("two-next", {}, {{"VDR_MAXSLICES", "1"}, {"VDR_SAVE", save.string()}});
-    EXPECT_EQ(next.log.find(in_use), std::string::npos) << "after SIG" << name << ":\n" << next.log;
-    for (const char* n : in_flight) EXPECT_FALSE(fs::exists(save / n)) << n << " after SIG" << name;
   }
 }
