@@ -157,7 +157,7 @@ static bool oriented_span(const RoundShape* s, int o, int y, int hint, int* a, i
 
 struct Raster {
   int orient;                     // lines other than rows down come only from recordings without lines
-  PackedRect box;                 // union of the boxes of the items that can show
+  PackedRect box;                 // union of the shapes' tight boxes and the sloped lines' boxes
   std::vector<Corner> corners;    // rectangles and the middle bands of rounded rectangles
   std::vector<ShapeLines> shapes; // by top line
   std::vector<int32_t> curved;    // or, for going through one at a time, the ovals and rounded rectangles
@@ -179,22 +179,68 @@ static void add_rect_corners(Raster* r, PackedRect b) {
     for (int32_t x : {rect_left(b), rect_right(b)}) r->corners.push_back({y, x});
 }
 
-// Equal shapes recorded an even number of times cancel out and are left out at once.
-static std::vector<int32_t> shapes_that_show() {
+// A shape that shows, and the tight box of its pixels.
+struct Shown {
+  int32_t item;
+  PackedRect box;
+};
+
+// Shapes with the same key have the same pixels, however they were recorded: a rounded rectangle's
+// corners reach no further than its width and height, corners under two pixels cut nothing (the
+// rectangle), and an oval one pixel wide or high fills its rectangle.
+static std::tuple<int32_t, PackedRect, int32_t, int32_t> pixels_key(const RegionItem& it) {
+  const int w = rect_right(it.rect) - rect_left(it.rect), h = rect_bottom(it.rect) - rect_top(it.rect);
+  if (it.kind == ITEM_ROUND) {
+    int a = std::min(w, it.ovalWidth), b = std::min(h, it.ovalHeight);
+    if (a >= 2 && b >= 2) return {ITEM_ROUND, it.rect, a, b};
+  } else if (it.kind == ITEM_OVAL && w != 1 && h != 1) {
+    return {ITEM_OVAL, it.rect, 0, 0};
+  }
+  return {ITEM_RECT, it.rect, 0, 0};
+}
+
+// The shapes that show. Shapes with the same pixels recorded an even number of times cancel out and
+// are left out at once, and so do an oval and a rounded rectangle of the same pixels, so that shapes
+// cancelling out are not gone through pixel by pixel over every row of the plane. False when a quit
+// stopped it.
+static bool shapes_that_show(std::vector<Shown>* shown) {
   std::vector<int32_t> shapes;
   for (int32_t i = 0; i < g_nrec; i++)
     if (g_rec[i].kind != ITEM_LINE) shapes.push_back(i);
-  auto key = [](int32_t i) {
-    const RegionItem& it = g_rec[i];
-    return std::tuple(it.kind, it.rect, it.ovalWidth, it.ovalHeight);
-  };
+  auto key = [](int32_t i) { return pixels_key(g_rec[i]); };
   std::stable_sort(shapes.begin(), shapes.end(), [&](int32_t a, int32_t b) { return key(a) < key(b); });
   std::vector<int32_t> kept;
   for (size_t i = 0, j; i < shapes.size(); i = j) {
     for (j = i + 1; j < shapes.size() && key(shapes[j]) == key(shapes[i]);) j++;
     if ((j - i) % 2) kept.push_back(shapes[i]);
   }
-  return kept;
+  // A rounded rectangle whose corners are as wide and as high as it, with the oval of its rectangle.
+  // The kept shapes are in key order: the ovals' rectangles come sorted.
+  std::vector<PackedRect> ovals;
+  std::vector<size_t> oval_at;
+  for (size_t k = 0; k < kept.size(); k++)
+    if (std::get<0>(key(kept[k])) == ITEM_OVAL) ovals.push_back(g_rec[kept[k]].rect), oval_at.push_back(k);
+  std::vector<uint8_t> gone(kept.size(), 0);
+  for (size_t k = 0; k < kept.size() && !ovals.empty(); k++) {
+    auto [kind, r, a, b] = key(kept[k]);
+    if (kind != ITEM_ROUND || a != rect_right(r) - rect_left(r) || b != rect_bottom(r) - rect_top(r)) continue;
+    auto at = std::lower_bound(ovals.begin(), ovals.end(), r);
+    if (at == ovals.end() || *at != r) continue;
+    if (rgn_quit_pending()) return false;
+    if (rgn_round_is_oval(r)) gone[k] = gone[oval_at[at - ovals.begin()]] = 1;
+  }
+  shown->clear();
+  for (size_t k = 0; k < kept.size(); k++) {
+    if (gone[k]) continue;
+    const RegionItem* it = &g_rec[kept[k]];
+    PackedRect box = it->rect;
+    if (it->kind != ITEM_RECT) {
+      RoundShape o = shape_of(it);
+      box = rgn_shape_box(&o);
+    }
+    if (!rect_empty(box)) shown->push_back({kept[k], box});
+  }
+  return true;
 }
 
 // The lines first .. end - 1 of the plane of a shape, as a shape gone through line by line.
@@ -208,14 +254,14 @@ static void add_row_shape(Raster* r, int32_t item, int first, int end) {
 // rounded rectangles are gone through with the recorded lines, line by line, where each shape's run
 // moves on most rows; with one_by_one, a shape taller than it is wide, whose run moves on few of its
 // rows, has its own changes of run taken at once.
-static Raster make_raster(bool one_by_one, int orient = ROWS_DOWN) {
+static Raster make_raster(const std::vector<Shown>& shown, bool one_by_one, int orient = ROWS_DOWN) {
   Raster r{};
   r.orient = orient;
-  for (int32_t i : shapes_that_show()) {
+  for (const Shown& s : shown) {
+    const int32_t i = s.item;
     const RegionItem* it = &g_rec[i];
     PackedRect b = it->rect;
-    if (rect_empty(b)) continue;
-    r.box = rgn_box_union(r.box, orient_rect(b, orient));
+    r.box = rgn_box_union(r.box, orient_rect(s.box, orient));
     if (it->kind == ITEM_RECT) {
       add_rect_corners(&r, orient_rect(b, orient));
     } else if (one_by_one && rect_bottom(b) - rect_top(b) > rect_right(b) - rect_left(b)) {
@@ -501,8 +547,8 @@ static bool scan_lines(const Raster& r, Each each) {
 
 // The first line of the orientation holding a pixel of a recording without lines; INT_MAX when none.
 // False when a quit stopped it.
-static bool first_line(int orient, int* found) {
-  Raster r = make_raster(false, orient);
+static bool first_line(const std::vector<Shown>& shown, int orient, int* found) {
+  Raster r = make_raster(shown, false, orient);
   *found = INT_MAX;
   return rect_empty(r.box) || scan_lines(r, [&](int y0, int, const ColumnSet& cols) {
            if (cols.nonzero) *found = y0;
@@ -514,22 +560,23 @@ static bool first_line(int orient, int* found) {
 // down and going up, and its first column going right and going left: each search ends at the first
 // line with a pixel, which for shapes that do not cancel out exactly is near the start. With lines,
 // whose fill needs every row's crossings, from every row. False when a quit stopped it.
-static bool find_tight(PackedRect* tight) {
+static bool find_tight(const std::vector<Shown>& shown, PackedRect* tight) {
   bool lines = false;
   for (int32_t i = 0; i < g_nrec && !lines; i++)
     lines = g_rec[i].kind == ITEM_LINE && g_rec[i].vFrom != g_rec[i].vTo;
   if (!lines) {
     int top, bottom, left, right;
-    if (!first_line(ROWS_DOWN, &top)) return false;
+    if (!first_line(shown, ROWS_DOWN, &top)) return false;
     *tight = 0;
     if (top == INT_MAX) return true;
-    if (!first_line(ROWS_UP, &bottom) || !first_line(COLUMNS_RIGHT, &left) || !first_line(COLUMNS_LEFT, &right))
+    if (!first_line(shown, ROWS_UP, &bottom) || !first_line(shown, COLUMNS_RIGHT, &left) ||
+        !first_line(shown, COLUMNS_LEFT, &right))
       return false;
     *tight = rect_make(top, left, -1 - bottom, -1 - right);
     return true;
   }
   PackedRect t = 0;
-  bool done = scan_lines(make_raster(false), [&](int y0, int y1, const ColumnSet& cols) {
+  bool done = scan_lines(make_raster(shown, false), [&](int y0, int y1, const ColumnSet& cols) {
     if (cols.nonzero) t = rgn_box_union(t, rect_make(y0, cs_lowest(&cols), y1, cs_highest(&cols)));
     return true;
   });
@@ -634,11 +681,13 @@ static bool curved_corners(const Raster& r, RegionMask* m) {
 // nothing open.
 void rgn_record_end(uint32_t rgn) {
   g_recording = 0;
-  Raster r = make_raster(true);
+  std::vector<Shown> shown;
+  if (!shapes_that_show(&shown)) return rgn_set_rect(rgn, 0);
+  Raster r = make_raster(shown, true);
   PackedRect box = r.box;
   // A box too large for a mask: the region's own tight box, which needs a mask only if it is not too
   // large itself.
-  if (!rect_empty(box) && !mask_fits(box) && !find_tight(&box)) return rgn_set_rect(rgn, 0);
+  if (!rect_empty(box) && !mask_fits(box) && !find_tight(shown, &box)) return rgn_set_rect(rgn, 0);
   if (rect_empty(box) || !mask_fits(box)) return rgn_set_rect(rgn, box);
   RegionMask m;
   if (!mask_init(&m, box)) {  // no mask: the region is left as it was

@@ -1056,6 +1056,58 @@ bool rgn_shape_column(const RoundShape* o, int h, int hint, int* a, int* b) {
   return *a < *b;
 }
 
+PackedRect rgn_shape_box(const RoundShape* o) {
+  if (o->top >= o->bottom) return 0;
+  // A row with a pixel has one in the middle column (a rounded rectangle's first whole column, or the
+  // corner column next to its middle), and a column with a pixel one in the middle row: that column's
+  // run is the shape's rows, that row's run its columns.
+  int h = o->oval ? o->mid : o->cl < o->cr ? o->cl : o->cl - 1;
+  int v = o->oval ? o->mid_v : o->ct < o->cb ? o->ct : o->ct - 1;
+  int top, bottom, left, right;
+  if (!rgn_shape_column(o, h, INT_MIN, &top, &bottom) || !rgn_shape_span(o, v, INT_MIN, &left, &right)) return 0;
+  return rect_make(top, left, bottom, right);
+}
+
+bool rgn_round_is_oval(PackedRect r) {
+  RoundShape o = rgn_oval_rows(r);
+  // An empty r gives neither any pixel; one a pixel wide or high gives both all of r (corners under two
+  // pixels cut nothing, and such an oval's rule takes in its whole rows or columns).
+  if (o.w < 2 || o.h < 2) return true;
+  RoundShape c = rgn_round_rows(r, o.w, o.h);
+  // Both have the same offsets from the same centre and the same squares, so the integer test decides
+  // every pixel alike; it leaves to the rules only pixels within the margin of a tie, none when the
+  // margin is 0 (no pixel centre lies on the ellipse itself). Such a pixel is at the end of its row's
+  // run, just inside or just outside it, and never on a middle row or column: the rows above the
+  // middle, mirrored down and across, are all there is to compare.
+  if (o.margin == 0) return true;
+  // Such a pixel has its X^2 H^2 within the margin of p = W^2 (H^2 - Y^2), and the margin is under
+  // H^2 / 256: with W^2 Y^2 = k H^2 + rem, p - X^2 H^2 is (W^2 - k - X^2) H^2 - rem, so rem lies within
+  // the margin of 0 or of H^2. rem follows the rows by sums (Y grows by 2, W^2 Y^2 by W^2 (4Y + 4), that
+  // by 8 W^2), and only the rows it lets through are looked at.
+  const uint64_t h2 = o.h2;
+  const int64_t y0 = offset_y(&o, o.top);
+  uint64_t rem = o.w2 * square(y0) % h2;
+  int64_t grow = static_cast<int64_t>(o.w2) * (4 * y0 + 4) % static_cast<int64_t>(h2);
+  uint64_t step = static_cast<uint64_t>(grow < 0 ? grow + static_cast<int64_t>(h2) : grow);
+  const uint64_t accel = 8 * o.w2 % h2;
+  for (int v = o.top; v <= o.mid_v; v++) {
+    if (rem <= o.margin || rem >= h2 - o.margin) {
+      int a, b;
+      if (!rgn_shape_span(&o, v, INT_MIN, &a, &b)) a = o.mid + 1;
+      const uint64_t p = o.w2 * (o.h2 - square(offset_y(&o, v)));
+      for (int h : {a - 1, a})
+        if (h >= o.left && h <= o.mid && exact_inside(p, square(offset_x(&o, h)) * o.h2, o.margin) < 0 &&
+            oval_rule(&o, h, v) != corner_rule(&c, h, v))
+          return false;
+    }
+    rem += step;
+    if (rem >= h2) rem -= h2;
+    step += accel;
+    if (step >= h2) step -= h2;
+  }
+  return true;
+}
+
 // The changes of the run over the upper rows top .. split - 1, where runs only widen going down. Where
 // they widen by more than a pixel a row, row after row is worked out; once a row keeps its run, the
 // next change is where the column left of the run starts, found from that column, so that a tall

@@ -115,6 +115,15 @@ bool rgn_shape_span(const RoundShape* o, int v, int hint, int* a, int* b);
 bool rgn_shape_column(const RoundShape* o, int h, int hint, int* a, int* b);
 PackedRect rgn_round_band(PackedRect r, int ovalWidth, int ovalHeight);
 
+// The tight box of a shape's pixels; 0 when it has none.
+PackedRect rgn_shape_box(const RoundShape* o);
+
+// Whether the rounded rectangle r with corners as wide and as high as r has the pixels of the oval
+// inscribed in r. The two rules describe the same ellipse and agree but where floating-point rounding
+// decides a pixel within a hair of it, which a shape of more than about 1,000 x 1,000 pixels can hold;
+// the answer is exact, from those pixels alone.
+bool rgn_round_is_oval(PackedRect r);
+
 // Where a shape's run changes, going down its rows: from row `row` on, each row's run is a .. left +
 // right - a - 1 (the runs are symmetric about the centre column), or there is none (a = RGN_NO_RUN).
 // The last change is to no run, at the row after the shape's last.

@@ -233,6 +233,59 @@ const Case CASES[] = {
      [] { return [] { return record([] { random_rects(16384, TALL_FIT_BOX, 7, [](PackedRect r) { rgn_record_oval(r); }); }); }; }},
     {"CloseRgn 16,384 equal FrameOvals over the wide-open box",
      [] { return [] { return record([] { for (int i = 0; i < 16384; i++) rgn_record_oval(WIDE_BOX); }); }; }},
+    // Shapes recorded differently with the same pixels, which cancel out: corners as large as the
+    // rectangle or larger, and an oval with a rounded rectangle whose corners are as large as it.
+    {"CloseRgn 8,191 pairs of FrameRoundRects of one rectangle, corners wider than it",
+     [] {
+       return [] {
+         return record([] {
+           for (int j = 0; j < 2 * 8191; j++)
+             rgn_record_round(rect_make(-15000, -15000, 15000, 15000), 30000 + j % 2000, 30000 + j / 2000);
+         });
+       };
+     }},
+    {"CloseRgn 8,191 pairs of FrameRoundRects, corners wider than them",
+     [] {
+       return [] {
+         return record([] {
+           random_rects(8191, WIDE_BOX, 9, [](PackedRect r) {
+             rgn_record_round(r, 32767, 32767);
+             rgn_record_round(r, rect_right(r) - rect_left(r), rect_bottom(r) - rect_top(r));
+           });
+         });
+       };
+     }},
+    {"CloseRgn 8,191 FrameOvals, each with a FrameRoundRect of its pixels",
+     [] {
+       return [] {
+         return record([] {
+           random_rects(8191, WIDE_BOX, 10, [](PackedRect r) {
+             rgn_record_oval(r);
+             rgn_record_round(r, 32767, 32767);
+           });
+         });
+       };
+     }},
+    // Rounded rectangles of one width and top edge, each of its own height: their top corners cancel
+    // out in pairs, so the first row with a pixel is the first row of the highest bottom corners.
+    {"CloseRgn 16,382 FrameRoundRects (32767 x 32767), one top, every height",
+     [] {
+       return [] {
+         return record([] {
+           for (int i = 0; i < 16382; i++) rgn_record_round(rect_make(-WIDE, -WIDE, i * 2, WIDE), 32767, 32767);
+         });
+       };
+     }},
+    // Ovals two pixels wide side by side, as tall as the plane: their first and last rows with a pixel
+    // lie 4,390 rows inside their rectangles.
+    {"CloseRgn 16,384 FrameOvals two pixels wide over every row",
+     [] {
+       return [] {
+         return record([] {
+           for (int i = 0; i < 16384; i++) rgn_record_oval(rect_make(-WIDE, -WIDE + 4 * i, WIDE, -WIDE + 4 * i + 2));
+         });
+       };
+     }},
 };
 
 double seconds(clockid_t clock) {

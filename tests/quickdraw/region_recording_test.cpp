@@ -180,6 +180,10 @@ TEST_F(Recording, AQuitStopsCloseRgnAtOnceWithTheEmptyRegion) {
       int t = static_cast<int>(rng() % 300), l = static_cast<int>(rng() % 150);
       qd_oval(port, rect_make(t, l, t + 100 + static_cast<int>(rng() % 200), l + 50 + static_cast<int>(rng() % 100)), 0, nullptr, 0);
     }
+    for (int i = 0; i < 2; i++) {  // an oval and a rounded rectangle of its pixels, which cancel out
+      qd_oval(port, rect_make(i, 0, i + 300, 200), 0, nullptr, 0);
+      qd_frame_round(port, rect_make(i, 0, i + 300, 200), 400, 400, 0, nullptr, 0);
+    }
     qd_line(port, 0, 0, 10, 600);
     qd_line(port, 5, 0, 5, 600);
   };
@@ -325,10 +329,35 @@ TEST_F(Recording, RecordingsMatchTheReference) {
   }
 }
 
+// An oval and a rounded rectangle of one rectangle with corners as large as it cancel out but for the
+// pixels that their floating-point rules decide apart, within a hair of the ellipse: four pixels of
+// shapes some 30,000 pixels across (the region, or its box when they lie too far apart for a mask), and
+// none of most pairs.
+TEST_F(Recording, AnOvalAndARoundedRectangleOfItsPixelsCancelOut) {
+  struct Case {
+    PackedRect r;
+    Pixels want;
+  };
+  const Case cases[] = {
+      {rect_make(-8748, -21836, 20776, 7687), {{5892, -21836}, {5892, 7686}, {6135, -21836}, {6135, 7686}}},
+      {rect_make(-2281, -12332, 22556, 12532), {{-1524, -4176}, {-1524, 4375}, {21798, -4176}, {21798, 4375}}},
+      {rect_make(-16000, -16000, 16767, 16500), {}},
+  };
+  for (const Case& c : cases) {
+    for (bool oval_first : {true, false}) {
+      std::vector<Item> items{{2, c.r, 0, 0, 0, 0, 0, 0}, {3, c.r, 32767, 32767, 0, 0, 0, 0}};
+      if (!oval_first) std::swap(items[0], items[1]);
+      record_items(items, RAM_SIZE, rgn);
+      EXPECT_EQ(region_bytes(rgn), normal_form(c.want)) << rect_top(c.r) << "," << rect_left(c.r);
+    }
+  }
+}
+
 // Recordings of shapes alone, whose tight box is found by going down, up, right and left until a line
-// holds a pixel: some shapes are recorded with their halves (which cancel them out) or with another
-// kind of shape over the same rectangle (which leaves slivers), so that the first lines with a pixel
-// lie deep inside the box. Rasterised with masks limited to a few hundred bytes and without a limit.
+// holds a pixel: some shapes are recorded with their halves (which cancel them out), with another
+// kind of shape over the same rectangle (which leaves slivers), or again in a way that often has the
+// same pixels, so that the first lines with a pixel lie deep inside the box. Rasterised with masks
+// limited to a few hundred bytes and without a limit.
 TEST_F(Recording, ShapeRecordingsMatchTheReference) {
   std::mt19937 rng(5150);
   auto coord = [&](int lo, int span) { return lo + static_cast<int>(rng() % span); };
@@ -339,7 +368,7 @@ TEST_F(Recording, ShapeRecordingsMatchTheReference) {
       PackedRect r = rect_make(t, l, t + coord(1, 40), l + coord(1, 50));
       int kind = 1 + static_cast<int>(rng() % 3);
       items.push_back({kind, r, coord(0, 30), coord(0, 30), 0, 0, 0, 0});
-      switch (rng() % 4) {
+      switch (rng() % 5) {
         case 0: {  // the two halves: together they cancel a rectangle
           bool across = rng() % 2;
           int lo = across ? rect_left(r) : rect_top(r), hi = across ? rect_right(r) : rect_bottom(r);
@@ -354,6 +383,22 @@ TEST_F(Recording, ShapeRecordingsMatchTheReference) {
         case 1:  // another kind over the same rectangle, a rounded one with corners as large as it
           items.push_back({kind == 3 ? 2 : 3, r, 200, 200, 0, 0, 0, 0});
           break;
+        case 2: {  // the same rectangle again, as any kind, with corners as large as it, under two pixels or one less
+          Item again = items.back();
+          auto other = [&](int c, int size) { return c >= size ? size + coord(0, 3) : c < 2 ? coord(-1, 3) : c - 1; };
+          again.kind = 1 + static_cast<int>(rng() % 3);
+          again.ow = other(again.ow, rect_right(r) - rect_left(r));
+          again.oh = other(again.oh, rect_bottom(r) - rect_top(r));
+          items.push_back(again);
+          break;
+        }
+        case 3: {  // an oval one or two pixels across, and another kind over its rectangle
+          bool tall = rng() % 2;
+          PackedRect thin = tall ? rect_make(t, l, t + coord(1, 40), l + coord(1, 2)) : rect_make(t, l, t + coord(1, 2), l + coord(1, 50));
+          items.push_back({2, thin, 0, 0, 0, 0, 0, 0});
+          items.push_back({rng() % 2 ? 1 : 3, thin, coord(0, 3), coord(0, 3), 0, 0, 0, 0});
+          break;
+        }
         default:
           break;
       }

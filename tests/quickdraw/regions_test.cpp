@@ -670,7 +670,8 @@ bool round_pixel(PackedRect r, int ow, int oh, int h, int v) {
   return dx * dx + dy * dy < 1;
 }
 
-TEST_F(Regions, OvalAndRoundedRowSpansMatchThePerPixelRule) {
+// Each shape's pixels, and the tight box that CloseRgn bounds its raster with.
+TEST_F(Regions, OvalAndRoundedRowSpansAndBoxesMatchThePerPixelRule) {
   std::mt19937 rng(31);
   for (int iter = 0; iter < 600; iter++) {
     int t = static_cast<int>(rng() % 20) - 10, l = static_cast<int>(rng() % 20) - 10;
@@ -689,6 +690,53 @@ TEST_F(Regions, OvalAndRoundedRowSpansMatchThePerPixelRule) {
         ASSERT_EQ(got, want) << "iteration " << iter << (oval ? " oval" : " round") << " at " << h << "," << v;
       }
     mask_free(&m);
+    PackedRect want = 0;
+    for (int v = rect_top(r); v < rect_bottom(r); v++)
+      for (int h = rect_left(r); h < rect_right(r); h++)
+        if (oval ? oval_pixel(r, h, v) : round_pixel(r, ow, oh, h, v)) want = rgn_box_union(want, rect_make(v, h, v + 1, h + 1));
+    RoundShape o = oval ? rgn_oval_rows(r) : rgn_round_rows(r, ow, oh);
+    ASSERT_EQ(rgn_shape_box(&o), want) << "iteration " << iter << (oval ? " oval" : " round");
+  }
+}
+
+// A rounded rectangle with corners as wide and as high as it has the pixels of its oval but where the
+// two floating-point rules part, within a hair of the ellipse: against the rules row by row, on shapes
+// of every size, one of them parting at four pixels.
+TEST_F(Regions, ARoundedRectangleWithCornersAsLargeAsItIsItsOvalWhereTheRulesAgree) {
+  const PackedRect parting = rect_make(-8748, -21836, 20776, 7687);  // 29,523 x 29,524
+  for (auto [h, v] : {std::pair{-21836, 5892}, {7686, 5892}, {-21836, 6135}, {7686, 6135}}) {
+    EXPECT_FALSE(oval_pixel(parting, h, v));
+    EXPECT_TRUE(round_pixel(parting, 29523, 29524, h, v));
+  }
+  std::vector<PackedRect> rects{parting, rect_make(0, 0, 0, 0), rect_make(5, 5, 6, 900), rect_make(0, 0, 3000, 1),
+                                rect_make(-10, -10, 1014, 1014), rect_make(-32768, -32768, 32767, 32767)};
+  std::mt19937 rng(4242);
+  for (int k = 0; k < 12; k++) {
+    int h = 1 + static_cast<int>(rng() % 65535), w = 1 + static_cast<int>(rng() % 65535);
+    if (k % 2) h = 1 + h % 4000, w = 1 + w % 4000;
+    int t = -32768 + static_cast<int>(rng() % static_cast<unsigned>(65536 - h));
+    int l = -32768 + static_cast<int>(rng() % static_cast<unsigned>(65536 - w));
+    rects.push_back(rect_make(t, l, t + h, l + w));
+  }
+  for (PackedRect r : rects) {
+    const int t = rect_top(r), l = rect_left(r), w = rect_right(r) - l, h = rect_bottom(r) - t;
+    // Both runs of a row are symmetric about the middle: they are the same when they start alike.
+    auto start = [&](auto pixel) {
+      int lo = l, hi = l + (w + 1) / 2;
+      while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (pixel(mid)) hi = mid;
+        else lo = mid + 1;
+      }
+      return lo;
+    };
+    bool same = true;
+    for (int v = t; v < t + h && same; v++)
+      same = start([&](int x) { return oval_pixel(r, x, v); }) == start([&](int x) { return round_pixel(r, w, h, x, v); });
+    EXPECT_EQ(rgn_round_is_oval(r), same) << t << "," << l << "," << t + h << "," << l + w;
+    if (r == parting) {
+      EXPECT_FALSE(same);
+    }
   }
 }
 
