@@ -1,11 +1,8 @@
 // Quitting while the game waits in Delay or while the file chooser is open: a signal ends the program
 // at once, with its exit save, and no trap after the quit starts host work (the file chooser, a log
 // line, a document written).
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,8 +21,6 @@
 #include "tests/game/stand_in_chooser.h"
 #include "tests/host/child_process.h"
 #include "tests/resources/fork_test_util.h"
-
-extern char** environ;
 
 namespace {
 
@@ -155,54 +150,20 @@ TEST(QuitInChooser, ASignalEndsTheChooserAndTheProgramWithItsSave) {
 // or 128 + the signal that ended the program; -1 when it could not start or `until` never came.
 int run_into_closing_pipe(const std::string& game, const fs::path& save, const std::string& path,
                           const std::string& until) {
-  std::vector<std::string> vars = {"VDR_HIDDEN=1", "VDR_NOSOUND=1", "SDL_VIDEODRIVER=dummy",
-                                   "SDL_AUDIODRIVER=dummy", "VDR_SAVE=" + save.string(),
-                                   "HOME=" + (save.parent_path() / "home").string(), "PATH=" + path};
-  for (char** e = environ; *e; e++) {
-    std::string v = *e;
-    if (v.rfind("VDR_", 0) != 0 && v.rfind("SDL_", 0) != 0 && v.rfind("HOME=", 0) != 0 && v.rfind("PATH=", 0) != 0)
-      vars.push_back(v);
-  }
-  std::vector<char*> envp;
-  for (std::string& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string exe = VDR_EXE, dir = game_dir(game);
-  char* argv[] = {exe.data(), dir.data(), nullptr};
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int spawned = posix_spawn(&pid, VDR_EXE, &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (spawned != 0) {
-    close(fds[0]);
-    return -1;
-  }
+  StartedProgram p = start_program("log-pipe-run", {game_dir(game)}, {{"VDR_SAVE", save.string()}, {"PATH", path}},
+                                   {}, true);
+  if (p.pid < 0) return -1;
   std::string seen;
   char buf[4096];
   ssize_t n;
-  while (seen.find(until) == std::string::npos && (n = read(fds[0], buf, sizeof buf)) > 0) seen.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
-    if (waited >= 60000) {
-      ADD_FAILURE() << game << " did not end within a minute after its log closed";
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  while (seen.find(until) == std::string::npos && (n = read(p.err_fd, buf, sizeof buf)) > 0) seen.append(buf, size_t(n));
+  close(p.err_fd);
+  int status = finish_program(p, 60000).status;
   if (seen.find(until) == std::string::npos) {
     ADD_FAILURE() << "the log ended before " << until << ":\n" << seen;
     return -1;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return status;
 }
 
 // The bytes of 'LOGP' 128 in the settings file, or "(none)".

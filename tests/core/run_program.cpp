@@ -45,13 +45,14 @@ std::string game_dir(const std::string& name) { return std::string(VDR_GAMES_DIR
 
 StartedProgram start_program(const std::string& label, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env,
-                             const std::vector<std::string>& unset) {
+                             const std::vector<std::string>& unset, bool err_to_pipe) {
   namespace fs = std::filesystem;
   fs::path work = fs::path(VDR_TEST_WORK) / label;
   fs::remove_all(work);
   fs::create_directories(work);
   StartedProgram started{};
   started.label = label;
+  started.err_fd = -1;
   ProgramRun& run = started.run;
   run.save = (work / "save").string();
   std::string& dump_path = started.dump_path;
@@ -92,13 +93,28 @@ StartedProgram start_program(const std::string& label, const std::vector<std::st
 
   std::string& err_path = started.err_path;
   err_path = (work / "stderr.txt").string();
+  int fds[2] = {-1, -1};
+  if (err_to_pipe && pipe2(fds, O_CLOEXEC) != 0) {
+    started.pid = -1;
+    return started;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (err_to_pipe)
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
   if (posix_spawn(&started.pid, VDR_EXE, &actions, nullptr, argv.data(), envp.data()) != 0) started.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
+  if (err_to_pipe) {
+    close(fds[1]);
+    if (started.pid < 0)
+      close(fds[0]);
+    else
+      started.err_fd = fds[0];
+  }
   return started;
 }
 

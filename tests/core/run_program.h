@@ -24,13 +24,14 @@ ProgramRun run_program(const std::string& label, const std::vector<std::string>&
 struct StartedProgram {
   int pid;  // -1 when it could not be started
   std::string label, err_path, dump_path;
+  int err_fd;  // with err_to_pipe: the read end of the program's standard error (the caller closes it)
   ProgramRun run;
 };
 // Variables named in `unset` are left out of the headless environment and of the test's own; `env` may
-// still give them.
+// still give them. With err_to_pipe the log goes into a pipe read through err_fd instead of err_path.
 StartedProgram start_program(const std::string& label, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env,
-                             const std::vector<std::string>& unset = {});
+                             const std::vector<std::string>& unset = {}, bool err_to_pipe = false);
 // With timeout_ms >= 0 a run still going after that long is killed and fails the calling test.
 ProgramRun finish_program(StartedProgram& started, int timeout_ms = -1);
 
